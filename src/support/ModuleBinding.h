@@ -1,0 +1,85 @@
+// RAII for loaded modules and the one helper that binds a module's entry points by name.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstddef>
+#include <utility>
+
+namespace win {
+
+class UniqueModule {
+public:
+    UniqueModule() = default;
+    explicit UniqueModule(HMODULE module) : module_(module) {}
+    UniqueModule(const UniqueModule&) = delete;
+    UniqueModule& operator=(const UniqueModule&) = delete;
+    UniqueModule(UniqueModule&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}
+    UniqueModule& operator=(UniqueModule&& other) noexcept {
+        if (this != &other) reset(std::exchange(other.module_, nullptr));
+        return *this;
+    }
+    ~UniqueModule() { reset(); }
+
+    static UniqueModule load(const char* fileName) { return UniqueModule(LoadLibraryA(fileName)); }
+
+    void reset(HMODULE module = nullptr) {
+        if (module_) FreeLibrary(module_);
+        module_ = module;
+    }
+    HMODULE get() const { return module_; }
+    explicit operator bool() const { return module_ != nullptr; }
+
+private:
+    HMODULE module_ = nullptr;
+};
+
+// Converts a looked-up address to its typed function pointer; the detour through a
+// plain function pointer type keeps -Wcast-function-type quiet.
+template <class Fn>
+Fn entryCast(FARPROC address) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(address));
+}
+
+// The entry points of one outside module, named once in lookup order and indexed by Id.
+template <class Id, std::size_t N>
+class EntryTable {
+public:
+    using Names = std::array<const char*, N>;
+
+    explicit constexpr EntryTable(const Names& names) : names_(&names) {}
+
+    // Looks up, in table order, every entry whose slot is still empty.
+    void bindMissing(HMODULE module) {
+        for (std::size_t i = 0; i < N; ++i)
+            if (!slots_[i]) slots_[i] = GetProcAddress(module, (*names_)[i]);
+    }
+
+    // True when every slot but the optional one is filled.
+    bool allBoundExcept(Id optional) const {
+        for (std::size_t i = 0; i < N; ++i)
+            if (!slots_[i] && i != index(optional)) return false;
+        return true;
+    }
+    bool allBound() const {
+        for (FARPROC slot : slots_)
+            if (!slot) return false;
+        return true;
+    }
+
+    bool has(Id id) const { return slots_[index(id)] != nullptr; }
+
+    template <class Fn>
+    Fn get(Id id) const { return entryCast<Fn>(slots_[index(id)]); }
+
+    void clear() { slots_.fill(nullptr); }
+
+private:
+    static constexpr std::size_t index(Id id) { return static_cast<std::size_t>(id); }
+
+    const Names* names_;
+    std::array<FARPROC, N> slots_{};
+};
+
+}  // namespace win

@@ -1,0 +1,2 @@
+// Windows-free rules behind VersionInfo (placeholder until the version work lands).
+#pragma once

@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "support/VersionRules.h"
+
+TEST(VersionRules, Placeholder) { SUCCEED(); }

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The whole test suite: the Windows build under 32-bit Wine (with Xvfb for windows and
+# dialogs) and the Windows-free code natively under ASan/UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+
+jobs=$(nproc)
+cmake --preset native >/dev/null
+cmake --build --preset native -j "$jobs"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+
+ctest --preset native -j "$jobs"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  tools/wine-session.sh "$PWD/build/windows/wineprefix" ctest --preset windows -j "$jobs"
