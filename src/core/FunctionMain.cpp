@@ -70,9 +70,3 @@ ResultCode FunctionMain::FreeDataCtlModule() {
     dataCtlEntries_.clear();
     return rc::Ok;
 }
-
-ResultCode FunctionMain::DispatchFunction(HWND window, std::int32_t buttonId) {
-    MethodTrace trace("FunctionMain::DispatchFunction");
-    DebugCallTrace(TraceLevel::Trace, "Undefined Button ID is passed");
-    return rc::NoEntry;
-}

@@ -6,10 +6,19 @@
 
 #include <cstdint>
 
+#include <ksqddctl.h>
+
+#include "card/Cardloft.h"
 #include "core/ActionRecords.h"
+#include "core/ButtonId.h"
 #include "core/DataCtlApi.h"
 #include "core/ResultCode.h"
 #include "support/ModuleBinding.h"
+#include "fax_launch/DeviceSetting.h"
+#include "fax_launch/PcFax.h"
+#include "ocr/COCRPageManager.h"
+#include "ocr/COCRPaperPort.h"
+#include "scan/ScanTo.h"
 #include "support/VersionInfo.h"
 
 class FunctionMain {
@@ -20,20 +29,57 @@ public:
     FunctionMain& operator=(const FunctionMain&) = delete;
 
     ResultCode InitFunctionControl(HWND window);
-    ResultCode DispatchFunction(HWND window, std::int32_t buttonId);
+    ResultCode DispatchFunction(HWND window, ButtonID buttonId);
     int ReleaseFunctionControl(std::int32_t hostValue);
+
+    enum class Action : int;  // the action family of a button, defined with the dispatch table
 
 private:
     ResultCode LoadDataCtlModule();
     ResultCode GetDataCtlFunc();
     ResultCode FreeDataCtlModule();
     void ClearActionRecords();
+    ResultCode RunAction(HWND window, Action action, ButtonID buttonId, const QDBtnItem& item,
+                         const CLTParts& parts);
+
+    // Parameter readers: each fills the member record its executor takes.
+    ResultCode GetActionParameter(ButtonID buttonId, QDBtnItem item);
+    ResultCode GetScanParam(QDBtnItem item);
+    ResultCode GetTargetInfo(ButtonID buttonId, QDBtnItem item);
+    ResultCode GetCustomScanCorrespondBtnID(ButtonID& buttonId, QDBtnItem item);
+    ResultCode GetAppVersion();
+    ResultCode GetFaxReceiveInfo(QDBtnItem item);
+    ResultCode GetFaxRxViewInfo(QDBtnItem item);
+    ResultCode GetFaxAddressInfo(QDBtnItem item);
+    ResultCode GetFaxSetupInfo(QDBtnItem item);
+    ResultCode GetCLTOpenInfo(CLTParts parts);
+    ResultCode GetCLTCopyInfo(QDBtnItem item, CLTParts parts);
+    ResultCode GetCLTViewInfo(QDBtnItem item, CLTParts parts);
+    ResultCode GetDevSttngRSPInfo(QDBtnItem item);
+    ResultCode GetDevSttngQckDialInfo(QDBtnItem item);
+    ResultCode GetDevSttngInkLvInfo(QDBtnItem item);
+    ResultCode GetDevSttngStatMonInfo(QDBtnItem item);
+    ResultCode GetDevSttngLaunchInfo(QDBtnItem item);
+    ResultCode GetLaunchUsrGuidInfo(QDBtnItem item);
+    ResultCode GetLaunchSupportalInfo(QDBtnItem item);
+
+    // Executors that belong to the controller itself.
+    ResultCode LaunchUsrGuid(HWND window, const char* browserPath, const char* filePath);
+    ResultCode LaunchSupportal(HWND window, const char* browserPath, const char* filePath);
+    ResultCode LaunchPrintOptionDialog(HWND window, ButtonID buttonId);
 
     template <DataCtlFn F>
     typename DataCtlPfn<F>::type dataCtl() const {
         return dataCtlEntries_.get<typename DataCtlPfn<F>::type>(F);
     }
 
+    // Members are built in this order and torn down in reverse.
+    ScanTo scanTo_;
+    PcFax pcFax_;
+    Cardloft cardloft_;
+    DeviceSetting deviceSetting_;
+    COCRPaperPort ocrPaperPort_;
+    COCRPageManager ocrPageManager_;
     VersionInfo versionInfo_;
     win::UniqueModule dataCtlModule_;
     std::int32_t initialized_ = 0;
