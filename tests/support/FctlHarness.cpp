@@ -1,0 +1,57 @@
+#include "FctlHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace testenv {
+
+namespace {
+
+template <class Fn>
+Fn exportOf(HMODULE module, const char* name) {
+    FARPROC address = GetProcAddress(module, name);
+    EXPECT_NE(nullptr, address) << name;
+    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(address));
+}
+
+}  // namespace
+
+FctlHarness::FctlHarness(HarnessModules modules)
+    : traceLog_("KSDBGOUT_LOG", dir_.file("trace.log")),
+      settings_("KSQDDCTL_SETTINGS", dir_.file("ksqddctl.ini")),
+      callLog_("KSQDDCTL_CALLLOG", dir_.file("calls.log")) {
+    dir_.copyFromBin("ksqdFCtl.dll");
+    if (modules.traceWriter) dir_.copyFromBin("KsDbgOut.dll");
+    if (!modules.dataCtl.empty()) dir_.copyFromBin(modules.dataCtl, "ksqddctl.dll");
+    writeSettings("");
+    window_ = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                              nullptr);
+    EXPECT_NE(nullptr, window_);
+    SetDllDirectoryA(dir_.path().c_str());
+}
+
+FctlHarness::~FctlHarness() {
+    unload();
+    SetDllDirectoryA(nullptr);
+    if (window_) DestroyWindow(window_);
+}
+
+void FctlHarness::writeSettings(const std::string& text) const { writeFile(dir_.file("ksqddctl.ini"), text); }
+
+void FctlHarness::load() {
+    library_ = LoadLibraryA(dir_.file("ksqdFCtl.dll").c_str());
+    ASSERT_NE(nullptr, library_) << "ksqdFCtl.dll does not load, error " << GetLastError();
+    init_ = exportOf<PFN_InitFuncControl>(library_, "InitFuncControl");
+    dispatch_ = exportOf<PFN_DispatchFuncMessage>(library_, "DispatchFuncMessage");
+    release_ = exportOf<PFN_ReleaseFuncControl>(library_, "ReleaseFuncControl");
+}
+
+void FctlHarness::unload() {
+    if (library_) FreeLibrary(library_);
+    library_ = nullptr;
+}
+
+std::int32_t FctlHarness::init() { return init_(windowValue()); }
+std::int32_t FctlHarness::dispatch(std::int32_t buttonId) { return dispatch_(windowValue(), buttonId); }
+std::int32_t FctlHarness::release(std::int32_t hostValue) { return release_(hostValue); }
+
+}  // namespace testenv
