@@ -12,4 +12,12 @@ public:
 
     ResultCode LaunchTool(HWND window, DevSttngInfo info);
     ResultCode LaunchStatusMonitor(HWND window, DevSttngInfo info);
+
+    // Makes the status monitor's parameter text name the installed printer instead of its
+    // driver; the text stays as read when nothing matches or the result would not fit.
+    void ReformStatusMonitorCommandLine(char (&commandLine)[kPathLen]);
+    static bool IsPortComment(const char* comment, const char* portName);
+
+private:
+    ResultCode LaunchExe(HWND window, const DevSttngInfo& info);
 };
