@@ -13,6 +13,29 @@ Fn exportOf(HMODULE module, const char* name) {
     return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(address));
 }
 
+std::vector<bool>& enableLog() {
+    static std::vector<bool> changes;
+    return changes;
+}
+
+LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ENABLE) enableLog().push_back(wParam != 0);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND createHostWindow() {
+    static const ATOM hostClass = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = hostWindowProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "FctlTestHost";
+        return RegisterClassA(&wc);
+    }();
+    enableLog().clear();
+    return CreateWindowExA(0, MAKEINTATOM(hostClass), "host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                           nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
 }  // namespace
 
 FctlHarness::FctlHarness(HarnessModules modules)
@@ -23,8 +46,7 @@ FctlHarness::FctlHarness(HarnessModules modules)
     if (modules.traceWriter) dir_.copyFromBin("KsDbgOut.dll");
     if (!modules.dataCtl.empty()) dir_.copyFromBin(modules.dataCtl, "ksqddctl.dll");
     writeSettings("");
-    window_ = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr,
-                              nullptr);
+    window_ = createHostWindow();
     EXPECT_NE(nullptr, window_);
     SetDllDirectoryA(dir_.path().c_str());
 }
@@ -34,6 +56,8 @@ FctlHarness::~FctlHarness() {
     SetDllDirectoryA(nullptr);
     if (window_) DestroyWindow(window_);
 }
+
+const std::vector<bool>& FctlHarness::enableChanges() const { return enableLog(); }
 
 void FctlHarness::writeSettings(const std::string& text) const { writeFile(dir_.file("ksqddctl.ini"), text); }
 

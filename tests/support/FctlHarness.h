@@ -41,6 +41,8 @@ public:
     HWND window() const { return window_; }
     std::int32_t windowValue() const { return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(window_)); }
     const ScratchDir& dir() const { return dir_; }
+    // The enable states the host window was switched to (WM_ENABLE), oldest first.
+    const std::vector<bool>& enableChanges() const;
 
     std::vector<TraceLine> trace() const { return readTrace(dir_.file("trace.log")); }
     std::vector<std::string> traceTexts() const { return testenv::traceTexts(trace()); }
