@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(mingw-w64 g++-mingw-w64-i686-posix wine wine32 xvfb xauth cmake ninja-build
-          googletest clang)
+          googletest clang ghostscript)
 
 missing=()
 for p in "${packages[@]}"; do

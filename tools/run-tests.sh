@@ -12,5 +12,7 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 
 ctest --preset native -j "$jobs"
+tools/run-fuzzers.sh
+export FCTL_BIN_DIR=$PWD/build/windows/bin
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   tools/wine-session.sh "$PWD/build/windows/wineprefix" ctest --preset windows -j "$jobs"

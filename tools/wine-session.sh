@@ -12,8 +12,15 @@ server=$!
 # Creates the prefix if needed and starts Wine's own services now, with their output on
 # /dev/null: started later by a test they would hold the test runner's pipes open.
 "$here/wine-run.sh" "$prefix" cmd /c exit 0 </dev/null >/dev/null 2>&1
-stop() { kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; }
+# Ends the prefix's programs (services and desktop included), then the server itself.
+stop() {
+  wineserver -k 2>/dev/null || true
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+}
 trap stop EXIT
+# With the build's bin folder known (FCTL_BIN_DIR), the prefix gets the tests' registrations.
+[ -z "${FCTL_BIN_DIR:-}" ] || "$here/setup-prefix.sh" "$prefix" "$FCTL_BIN_DIR"
 set +e
 "$@"
 rc=$?

@@ -13,6 +13,9 @@ public:
 
     ResultCode OpenCLT(HWND window, CLTInfo info);
     ResultCode CopyCLTto(HWND window, CLTInfo info);
+    // Vendor and device name out of the card drive's storage-device name; 0 when it is empty.
+    static int SplitStorageDeviceName(const char (&storageDeviceName)[kNameLen], char (&venderName)[kNameLen],
+                                      char (&deviceName)[kNameLen]);
 
 private:
     VersionInfo versionInfo_;

@@ -72,6 +72,12 @@ private:
     typename DataCtlPfn<F>::type dataCtl() const {
         return dataCtlEntries_.get<typename DataCtlPfn<F>::type>(F);
     }
+    // For the readers: an entry point missing after a failed start answers 0 and leaves the
+    // outputs as the caller prepared them.
+    template <DataCtlFn F, class... Args>
+    int callDataCtl(Args... args) const {
+        return dataCtlEntries_.has(F) ? dataCtl<F>()(args...) : 0;
+    }
 
     // Members are built in this order and torn down in reverse.
     ScanTo scanTo_;

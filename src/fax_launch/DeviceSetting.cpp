@@ -1,9 +1,34 @@
+// The device-tool buttons start their program through the shell, from the program's folder.
 #include "fax_launch/DeviceSetting.h"
 
-ResultCode DeviceSetting::LaunchTool(HWND, DevSttngInfo) {
-    return rc::NoEntry;  // The device-tool launchers are not built yet.
+#include <shellapi.h>
+
+#include "fax_launch/LaunchText.h"
+#include "support/FixedText.h"
+#include "support/Trace.h"
+#include "support/WaitCursor.h"
+
+using text::terminated;
+
+ResultCode DeviceSetting::LaunchTool(HWND window, DevSttngInfo info) { return LaunchExe(window, info); }
+
+ResultCode DeviceSetting::LaunchStatusMonitor(HWND window, DevSttngInfo info) {
+    FCTL_DETAIL("Reform   StatusMOnitor Command-Line=\"%s\"", terminated(info.CommandLine).data());
+    ReformStatusMonitorCommandLine(info.CommandLine);
+    FCTL_DETAIL("Reformed StatusMOnitor Command-Line=\"%s\"", terminated(info.CommandLine).data());
+    return LaunchExe(window, info);
 }
 
-ResultCode DeviceSetting::LaunchStatusMonitor(HWND, DevSttngInfo) {
-    return rc::NoEntry;  // The status-monitor launcher is not built yet.
+ResultCode DeviceSetting::LaunchExe(HWND window, const DevSttngInfo& info) {
+    MethodTrace trace("DeviceSetting::LaunchExe");
+    WaitCursor busy;
+    const auto appPath = terminated(info.AppPath);
+    const auto parameters = terminated(info.CommandLine);
+    char workFolder[kPathLen];
+    text::copyTerminated(workFolder, sizeof workFolder, launch::programFolder(appPath.data()));
+    auto shell = reinterpret_cast<INT_PTR>(
+        ShellExecuteA(window, "open", appPath.data(), parameters.data(), workFolder, SW_SHOWNORMAL));
+    if (shell > 32) return rc::Ok;
+    FCTL_ERROR("Launch Application Failed.");
+    return rc::DeviceToolLaunchFailed;
 }

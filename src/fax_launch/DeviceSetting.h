@@ -5,6 +5,7 @@
 
 #include "core/ActionRecords.h"
 #include "core/ResultCode.h"
+#include "scan/FileCtrl.h"
 
 class DeviceSetting {
 public:
@@ -20,4 +21,6 @@ public:
 
 private:
     ResultCode LaunchExe(HWND window, const DevSttngInfo& info);
+
+    FileCtrl fileCtrl_;
 };

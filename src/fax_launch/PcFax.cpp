@@ -1,21 +1,125 @@
+// The PC-Fax receive, view, address-book and set-up buttons. The send button belongs to
+// the scan pipeline.
 #include "fax_launch/PcFax.h"
+
+#include <shellapi.h>
+
+#include "fax_launch/LaunchText.h"
+#include "fax_launch/PaperPortApp.h"
+#include "support/FixedText.h"
+#include "support/Trace.h"
+#include "support/UniqueHandle.h"
+#include "support/WaitCursor.h"
+
+using text::terminated;
+
+namespace {
+
+enum class Viewer { None, PaperPort, PageManager };
+
+Viewer viewerOf(std::int32_t faxAppId) {
+    switch (faxAppId) {
+        case 0x21:
+        case 0x22:
+        case 0x42: return Viewer::PaperPort;
+        case 0x1F:
+        case 0x20:
+        case 0x31: return Viewer::PageManager;
+        default: return Viewer::None;
+    }
+}
+
+bool fileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+// What PaperPort does with the folder is not reported: the button has done its part.
+void showInPaperPort(const char* folder) {
+    PaperPortApp paperPort;
+    if (FAILED(paperPort.Connect())) return;
+    FCTL_DETAIL("Launch PaperPort");
+    bool shown = false;
+    paperPort.OpenDesktop(folder, shown);
+    paperPort.Finish();
+}
+
+}  // namespace
 
 ResultCode PcFax::FaxSend(HWND, ScanParam, AppVersion, TargetInfo, ScanDriver) {
     return rc::NoEntry;  // Scan to fax is not built yet.
 }
 
-ResultCode PcFax::FaxReceive(HWND, FaxInfo) {
-    return rc::NoEntry;  // The fax launchers are not built yet.
+ResultCode PcFax::FaxReceive(HWND, FaxInfo faxInfo) {
+    FCTL_DETAIL("Get Short Application FullPath");
+    const auto longPath = terminated(faxInfo.LaunchFullPath);
+    char shortPath[kPathLen];
+    DWORD length = GetShortPathNameA(longPath.data(), shortPath, sizeof shortPath);
+    if (length > 0 && length < sizeof shortPath)
+        text::copyField(faxInfo.LaunchFullPath, std::string_view(shortPath, length));
+    FCTL_DETAIL("Short Application FullPath=%s", terminated(faxInfo.LaunchFullPath).data());
+    return ProcessCreateFunction(faxInfo);
 }
 
-ResultCode PcFax::FaxView(HWND, FaxInfo) {
-    return rc::NoEntry;  // The fax viewer hand-over is not built yet.
+ResultCode PcFax::FaxAddressBook(FaxInfo faxInfo) {
+    MethodTrace trace("PcFax::FaxAddressBook");
+    return ProcessCreateFunction(faxInfo);
 }
 
-ResultCode PcFax::FaxAddressBook(FaxInfo) {
-    return rc::NoEntry;  // The fax launchers are not built yet.
+ResultCode PcFax::FaxSetUp(FaxInfo faxInfo) {
+    MethodTrace trace("PcFax::FaxSetUp");
+    return ProcessCreateFunction(faxInfo);
 }
 
-ResultCode PcFax::FaxSetUp(FaxInfo) {
-    return rc::NoEntry;  // The fax launchers are not built yet.
+ResultCode PcFax::ProcessCreateFunction(const FaxInfo& faxInfo) {
+    MethodTrace trace("PcFax::ProcessCreateFunction");
+    WaitCursor busy;
+    char workFolder[kPathLen];
+    fileCtrl_.GetModuleFolder(workFolder);
+    char commandLine[launch::kCommandLineLen];
+    launch::joinCommandLine(commandLine, text::fieldText(faxInfo.LaunchFullPath, kPathLen),
+                            text::fieldText(faxInfo.LaunchCommandLine, kPathLen));
+    FCTL_DETAIL("Command-Line=%s", commandLine);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr, workFolder,
+                        &startup, &process)) {
+        FCTL_ERROR("Launch Application Failed");
+        return rc::FaxAppLaunchFailed;
+    }
+    // Not waited for: the program runs on by itself.
+    win::UniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
+    return rc::Ok;
+}
+
+ResultCode PcFax::FaxView(HWND window, FaxInfo faxInfo) {
+    MethodTrace trace("PcFax::FaxView");
+    WaitCursor busy;
+    const auto folder = terminated(faxInfo.ImageSavedFolder);
+    const Viewer viewer = viewerOf(faxInfo.FaxAppID);
+    if (viewer == Viewer::None) {
+        // A detail line, yet written at the error level.
+        DebugCallTrace(TraceLevel::Error, "\tQD3 FCtl\t Open Fax Folder by Explorer.");
+        return fileCtrl_.ExecuteOpenFolder(window, folder.data());
+    }
+    const auto viewerPath = terminated(faxInfo.ViewerFullPath);
+    if (!fileExists(viewerPath.data())) {
+        FCTL_ERROR("Fax Viewer EXE can not find.");
+        return rc::Ok;
+    }
+    if (viewer == Viewer::PaperPort) {
+        FCTL_DETAIL("Fax Viewer is PaperPort");
+        showInPaperPort(folder.data());
+        return rc::Ok;
+    }
+    return StartPageManager(window, viewerPath.data());
+}
+
+// PageManager is started on its own, without the fax folder.
+ResultCode PcFax::StartPageManager(HWND window, const char* viewerPath) {
+    FCTL_DETAIL("Fax Viewer is PageManager");
+    char workFolder[kPathLen];
+    fileCtrl_.GetModuleFolder(workFolder);
+    auto shell = reinterpret_cast<INT_PTR>(ShellExecuteA(window, "open", viewerPath, nullptr, workFolder, SW_SHOW));
+    if (shell > 32) return rc::Ok;
+    FCTL_ERROR("Launch PageManager Failed");
+    return rc::FaxViewerLaunchFailed;
 }

@@ -6,6 +6,7 @@
 
 #include "core/ActionRecords.h"
 #include "core/ResultCode.h"
+#include "scan/FileCtrl.h"
 #include "scan/ScanTo.h"
 
 class PcFax {
@@ -20,5 +21,10 @@ public:
     ResultCode FaxSetUp(FaxInfo faxInfo);
 
 private:
+    // Starts the program of the receive, address-book or set-up button from the host's folder.
+    ResultCode ProcessCreateFunction(const FaxInfo& faxInfo);
+    ResultCode StartPageManager(HWND window, const char* viewerPath);
+
     ScanTo scanTo_;  // used by the send button only
+    FileCtrl fileCtrl_;
 };

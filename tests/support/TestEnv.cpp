@@ -177,4 +177,39 @@ ProcessResult runProcess(const std::string& commandLine, const std::string& work
     return result;
 }
 
+namespace {
+
+// Only lines ending in a line break: a recorder may be writing the last one right now.
+std::vector<std::string> wholeLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+RecorderLine parseRecorderLine(const std::string& line) {
+    const std::string cwd = "cwd=", cmd = "\tcmd=";
+    std::size_t split = line.find(cmd);
+    if (line.rfind(cwd, 0) != 0 || split == std::string::npos) return {"", "unparsed: " + line};
+    return {line.substr(cwd.size(), split - cwd.size()), line.substr(split + cmd.size())};
+}
+
+}  // namespace
+
+std::vector<RecorderLine> waitForRecorder(const std::string& logPath, std::size_t count, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    std::vector<std::string> lines = wholeLines(readFile(logPath));
+    while (lines.size() < count && GetTickCount() - start < timeoutMs) {
+        Sleep(50);
+        lines = wholeLines(readFile(logPath));
+    }
+    std::vector<RecorderLine> parsed;
+    for (const std::string& line : lines) parsed.push_back(parseRecorderLine(line));
+    return parsed;
+}
+
 }  // namespace testenv

@@ -79,4 +79,15 @@ struct ProcessResult {
 // Runs a command line in a folder and waits for it (at most timeoutMs).
 ProcessResult runProcess(const std::string& commandLine, const std::string& workDir, DWORD timeoutMs = 60000);
 
+// One start of the recording program (siblings/recorder): its working folder and its
+// command line exactly as it received it.
+struct RecorderLine {
+    std::string cwd;
+    std::string cmd;
+};
+// Programs started through the shell run on after the caller returns: waits (at most
+// timeoutMs) until the recorder's log holds `count` whole lines and returns the lines there
+// are then, parsed. A count of 1 with a short wait checks that nothing was started.
+std::vector<RecorderLine> waitForRecorder(const std::string& logPath, std::size_t count, DWORD timeoutMs = 10000);
+
 }  // namespace testenv

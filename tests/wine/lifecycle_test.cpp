@@ -57,7 +57,9 @@ TEST(Lifecycle, TraceOfLoadStartAndRelease) {
 
 TEST(Lifecycle, InitializeIsWrittenOncePerLoad) {
     FctlHarness fctl;
+    // Unloading does not close the log; each load is released so the trace writer goes too.
     fctl.load();
+    fctl.release();
     fctl.unload();
     fctl.load();
     fctl.init();
@@ -105,8 +107,9 @@ TEST(Lifecycle, StartNeedsEveryRequiredEntryPoint) {
         EXPECT_EQ(0, fctl.init()) << "a second start does nothing";
         EXPECT_EQ(row.initialized, contains(fctl.calls(), "InitQDParameter"));
         fctl.release();
-        EXPECT_EQ(join({kLoad, kInitStart, kBind, kInitEnd}),
-                  Lines(fctl.traceTexts().begin(), fctl.traceTexts().begin() + 7));
+        Lines trace = fctl.traceTexts();
+        ASSERT_GE(trace.size(), 7u);
+        EXPECT_EQ(join({kLoad, kInitStart, kBind, kInitEnd}), Lines(trace.begin(), trace.begin() + 7));
         EXPECT_EQ(nullptr, GetModuleHandleA("ksqddctl.dll")) << "a module that loaded is freed at release";
     }
 }

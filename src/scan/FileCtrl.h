@@ -1,0 +1,65 @@
+// The file and folder toolbox every action object owns: destination names from a name
+// format, a date stamp and a counter; folder checks, creation and opening; in-place path
+// edits. Path buffers are kPathLen bytes unless a size is given.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+
+#include "core/ActionRecords.h"
+#include "core/ResultCode.h"
+#include "scan/DateOrder.h"
+#include "scan/FileNames.h"
+
+class FileCtrl {
+public:
+    virtual ~FileCtrl() = default;
+
+    // Shows the folder through the shell's "open" verb; a null path opens nothing.
+    static ResultCode ExecuteOpenFolder(HWND window, const char* folderPath);
+    // Removes one trailing backslash from path first. A path with no backslash after its
+    // first character ("C:") is taken as existing.
+    static ResultCode CheckFolderExists(char* path);
+    // Fills list, a zero-filled buffer of fileCount * kPathLen bytes, with fileCount packed
+    // NUL-terminated paths; folder gets a trailing backslash. Nothing is built for a count
+    // below 1.
+    static ResultCode MakeFilePathList(char* list, char (&folder)[kPathLen], const char* format, int withDate,
+                                const char* extension, int fileCount, int withCounter, int overwrite);
+    static ResultCode MakeTargetFilePathList(char* list, TargetInfo info, int fileCount);
+    // counter -1 leaves the counter out.
+    static void MakeFileName(char (&output)[kPathLen], const char* format, int withDate, int counter,
+                      const char* extension);
+    // Today's short date, digits only; empty when it does not fit into size bytes.
+    static void GetDateStamp(char* output, int size);
+    void FormatYearMonth(char* output, int size, int year, int month) {
+        dateOrder_.FormatYearMonth(output, size, year, month);
+    }
+    // Creates the folder and any missing parents; an existing path (even a file) is fine.
+    static ResultCode MakeFolder(const char* path);
+    // Host program's folder, without a trailing backslash.
+    static void GetModuleFolder(char (&output)[kPathLen]);
+    // 1 when a probe file can be created, written, read back and deleted in the folder.
+    static int CheckFolderAccess(const char* folder);
+
+    // length is the size of the buffer.
+    static void PadDateFields(char* text, int length) { file_names::PadDateFields(text, length); }
+    static void KeepDigits(char* text, int length) { file_names::KeepDigits(text, length); }
+    static char* SpacesToNul(char* buffer, int length) { return file_names::SpacesToNul(buffer, length); }
+    static void ChangeCase(char* text, int upper) { file_names::ChangeCase(text, upper); }
+    static char* PrependBackslash(char (&path)[kPathLen]) { return file_names::PrependBackslash(path, kPathLen); }
+    // nullptr when the path is empty or full.
+    static char* AddBackslash(char* path, std::size_t size = kPathLen) {
+        return file_names::AddBackslash(path, size);
+    }
+    static char* RemoveBackslash(char* path) { return file_names::RemoveBackslash(path); }
+    static int CountBackslashes(const char* path) { return file_names::CountBackslashes(path); }
+    static void GetParentFolder(char (&output)[kPathLen], const char* path) {
+        file_names::GetParentFolder(output, kPathLen, path);
+    }
+
+private:
+    static bool PathExists(const char* path);
+
+    DateOrder dateOrder_;
+};

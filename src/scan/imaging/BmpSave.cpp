@@ -1,0 +1,68 @@
+#include <array>
+
+#include "scan/imaging/BmpFormat.h"
+#include "scan/imaging/Savers.h"
+
+namespace imaging {
+namespace {
+
+using namespace bmp;
+
+struct Headers {
+    std::array<std::uint8_t, kFileHeaderSize + kInfoHeaderSize + 1024> bytes{};
+    std::uint32_t length = 0;
+};
+
+// File header, info header and palette (black to white) for the page.
+Headers headers(const PageSpec& spec, std::uint32_t imageSize) {
+    const std::uint32_t colours = spec.bitsPerPixel == 24 ? 0 : 1u << spec.bitsPerPixel;
+    Headers result;
+    const std::uint32_t length = result.length = kFileHeaderSize + kInfoHeaderSize + 4 * colours;
+    std::uint8_t* h = result.bytes.data();
+    h[0] = 'B';
+    h[1] = 'M';
+    put32(&h[2], length + imageSize);
+    put32(&h[10], length);
+    std::uint8_t* info = &h[kFileHeaderSize];
+    put32(info, kInfoHeaderSize);
+    put32(info + 4, std::uint32_t(spec.width));
+    put32(info + 8, std::uint32_t(spec.height));
+    put16(info + 12, 1);
+    put16(info + 14, std::uint32_t(spec.bitsPerPixel));
+    put32(info + 20, imageSize);
+    put32(info + 24, std::uint32_t(pixelsPerMetre(spec.xResolution)));
+    put32(info + 28, std::uint32_t(pixelsPerMetre(spec.yResolution)));
+    put32(info + 32, colours);
+    for (std::uint32_t i = 0; i < colours; ++i) {
+        const auto level = std::uint8_t(i * 255 / (colours - 1));
+        std::uint8_t* entry = info + kInfoHeaderSize + 4 * i;
+        entry[0] = entry[1] = entry[2] = level;
+    }
+    return result;
+}
+
+}  // namespace
+
+int saveBmp(const char* path, const PageSpec& spec, RowReader& rows) {
+    const std::int64_t stride = bytesPerLineOf(spec.width, spec.bitsPerPixel);
+    const std::int64_t imageSize = stride * spec.height;
+    if (imageSize > 0xFFFFFFFFll - 2048) return ErrorPageTooLarge;
+    const Headers header = headers(spec, std::uint32_t(imageSize));
+
+    UniqueFile file(std::fopen(path, "wb"));
+    if (!file) return ErrorFileOpen;
+    if (std::fwrite(header.bytes.data(), 1, header.length, file.get()) != header.length) return ErrorFileWrite;
+    const std::uint8_t padding[4] = {};
+    const std::size_t padBytes = std::size_t(stride) - rows.rowBytes();
+    // Bottom-up, as nearly every reader expects.
+    for (std::int32_t y = spec.height - 1; y >= 0; --y) {
+        const std::uint8_t* row = rows.row(y);
+        if (!row) return rows.status();
+        if (std::fwrite(row, 1, rows.rowBytes(), file.get()) != rows.rowBytes() ||
+            std::fwrite(padding, 1, padBytes, file.get()) != padBytes)
+            return ErrorFileWrite;
+    }
+    return closeWritten(file);
+}
+
+}  // namespace imaging

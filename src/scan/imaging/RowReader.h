@@ -1,0 +1,53 @@
+// Rows of a page on their way to a codec: fetched one at a time (from the bitmap or the
+// caller's row callback) and converted to the pixel layout the codec takes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "scan/imaging/Imaging.h"
+
+namespace imaging {
+
+enum class PixelLayout {
+    Bgr24,
+    Rgb24,
+    Grey8,
+    BitsWhiteOne,  // 1 bit, most significant first, 1 white
+    BitsBlackOne,  // 1 bit, most significant first, 1 black
+};
+
+// Grey levels from this one up become white when a page is reduced to 1 bit.
+inline constexpr int kWhiteThreshold = 128;
+
+int luminance(int red, int green, int blue);
+
+int bitsOf(PixelLayout layout);
+
+// Converts one row of width pixels of a page of srcBits (24, 8 or 1) into layout.
+void convertRow(const std::uint8_t* src, int srcBits, std::int32_t width, PixelLayout layout, std::uint8_t* dst);
+
+class RowReader {
+public:
+    RowReader(const Bitmap& bitmap, RowCallback callback, void* user, PixelLayout layout);
+
+    // Success, or ErrorNoMemory when the row buffers cannot be had.
+    int prepare();
+    // Row y converted, rowBytes() long; nullptr when the callback stopped (see status()).
+    const std::uint8_t* row(std::int32_t y);
+    int status() const { return status_; }
+    std::size_t rowBytes() const;
+
+private:
+    const Bitmap& bitmap_;
+    RowCallback callback_;
+    void* user_;
+    PixelLayout layout_;
+    bool converts_;
+    std::unique_ptr<std::uint8_t[]> fetched_;
+    std::unique_ptr<std::uint8_t[]> converted_;
+    int status_ = Success;
+};
+
+}  // namespace imaging

@@ -1,0 +1,44 @@
+// The writers behind L_SaveFile, one per codec, each fed row by row by a RowReader.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "scan/imaging/RowReader.h"
+
+namespace imaging {
+
+struct PageSpec {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    int bitsPerPixel = 0;  // of the output: 24, 8 or 1
+    std::int32_t xResolution = 0;
+    std::int32_t yResolution = 0;
+    int format = 0;
+    int jpegQuality = 0;
+    bool appendPage = false;
+    std::int32_t pageNumber = 1;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Closes the file; a failure there means buffered output never reached it.
+inline int closeWritten(UniqueFile& file) { return std::fclose(file.release()) == 0 ? Success : ErrorFileWrite; }
+
+// Dots per inch as pixels per metre, and back, rounded.
+std::int32_t pixelsPerMetre(std::int32_t dotsPerInch);
+std::int32_t dotsPerInch(std::int32_t pixelsPerMetre);
+
+// The layout each writer wants for a given output depth.
+PixelLayout layoutFor(int format, int bitsPerPixel);
+
+int saveBmp(const char* path, const PageSpec& spec, RowReader& rows);
+int saveJpeg(const char* path, const PageSpec& spec, RowReader& rows);
+int saveTiff(const char* path, const PageSpec& spec, RowReader& rows);
+int savePng(const char* path, const PageSpec& spec, RowReader& rows);
+
+}  // namespace imaging

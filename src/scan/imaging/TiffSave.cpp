@@ -1,0 +1,115 @@
+#include <tiffio.h>
+
+#include "scan/imaging/Savers.h"
+
+namespace imaging {
+namespace {
+
+// libtiff works on our own stdio file, so a failed open and a failed write can be told apart.
+std::FILE* fileOf(thandle_t handle) { return static_cast<std::FILE*>(handle); }
+
+tmsize_t readProc(thandle_t h, void* buffer, tmsize_t size) {
+    return tmsize_t(std::fread(buffer, 1, std::size_t(size), fileOf(h)));
+}
+
+tmsize_t writeProc(thandle_t h, void* buffer, tmsize_t size) {
+    return tmsize_t(std::fwrite(buffer, 1, std::size_t(size), fileOf(h)));
+}
+
+toff_t seekProc(thandle_t h, toff_t offset, int whence) {
+    if (std::fseek(fileOf(h), long(offset), whence) != 0) return toff_t(-1);
+    return toff_t(std::ftell(fileOf(h)));
+}
+
+toff_t sizeProc(thandle_t h) {
+    std::FILE* file = fileOf(h);
+    const long here = std::ftell(file);
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fseek(file, here, SEEK_SET);
+    return toff_t(size);
+}
+
+int closeProc(thandle_t) { return 0; }
+int mapProc(thandle_t, void**, toff_t*) { return 0; }
+void unmapProc(thandle_t, void*, toff_t) {}
+int quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+struct TiffCloser {
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+using UniqueTiff = std::unique_ptr<TIFF, TiffCloser>;
+
+UniqueTiff open(const char* path, const char* mode, std::FILE* file) {
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) return nullptr;
+    TIFFOpenOptionsSetErrorHandlerExtR(options, quiet, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, quiet, nullptr);
+    UniqueTiff tiff(TIFFClientOpenExt(path, mode, file, readProc, writeProc, seekProc, closeProc, sizeProc,
+                                      mapProc, unmapProc, options));
+    TIFFOpenOptionsFree(options);
+    return tiff;
+}
+
+std::uint16_t compressionOf(int format) {
+    switch (format) {
+    case FormatTiffPackBits: return COMPRESSION_PACKBITS;
+    case FormatTiffGroup4:
+    case FormatTiffGroup4Fax: return COMPRESSION_CCITTFAX4;
+    default: return COMPRESSION_NONE;
+    }
+}
+
+void describe(TIFF* tiff, const PageSpec& spec) {
+    const bool colour = spec.bitsPerPixel == 24;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(spec.width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(spec.height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, std::uint16_t(spec.bitsPerPixel == 1 ? 1 : 8));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(colour ? 3 : 1));
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    // 1 bit is written white-is-zero, as fax pages are.
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
+                 colour ? PHOTOMETRIC_RGB : spec.bitsPerPixel == 8 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compressionOf(spec.format));
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+    if (spec.xResolution > 0 && spec.yResolution > 0) {
+        TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        TIFFSetField(tiff, TIFFTAG_XRESOLUTION, float(spec.xResolution));
+        TIFFSetField(tiff, TIFFTAG_YRESOLUTION, float(spec.yResolution));
+    }
+    if (spec.appendPage) {
+        TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+        TIFFSetField(tiff, TIFFTAG_PAGENUMBER, std::uint16_t(spec.pageNumber - 1), std::uint16_t(0));
+    }
+}
+
+// A failing write leaves the stream's error flag behind; anything else is libtiff's refusal.
+int failureOf(std::FILE* file) { return std::ferror(file) ? ErrorFileWrite : ErrorCodec; }
+
+int writePage(TIFF* tiff, const PageSpec& spec, RowReader& rows, std::FILE* file) {
+    describe(tiff, spec);
+    for (std::int32_t y = 0; y < spec.height; ++y) {
+        const std::uint8_t* row = rows.row(y);
+        if (!row) return rows.status();
+        if (TIFFWriteScanline(tiff, const_cast<std::uint8_t*>(row), std::uint32_t(y), 0) < 0) return failureOf(file);
+    }
+    return TIFFWriteDirectory(tiff) ? Success : failureOf(file);
+}
+
+}  // namespace
+
+int saveTiff(const char* path, const PageSpec& spec, RowReader& rows) {
+    // A page to append goes into the file that is there; without one the file starts anew.
+    UniqueFile file(spec.appendPage ? std::fopen(path, "r+b") : nullptr);
+    const bool appending = file != nullptr;
+    if (!file) file.reset(std::fopen(path, "w+b"));
+    if (!file) return ErrorFileOpen;
+    UniqueTiff tiff = open(path, appending ? "a" : "w", file.get());
+    if (!tiff) return appending ? ErrorFileFormat : failureOf(file.get());
+    const int result = writePage(tiff.get(), spec, rows, file.get());
+    tiff.reset();
+    if (result != Success) return result;
+    return std::ferror(file.get()) ? ErrorFileWrite : closeWritten(file);
+}
+
+}  // namespace imaging
