@@ -44,7 +44,7 @@ add_deb_src() {
                      if ($i ~ /^URIs:.*debian/) debian = 1
                    }
                    if (deb && debian) print }' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
-  [ -n "$sources" ] && printf '%s' "$sources" >/etc/apt/sources.list.d/fctl-deb-src.sources
+  [ -n "$sources" ] && printf '%s\n' "$sources" >/etc/apt/sources.list.d/fctl-deb-src.sources
   local lines
   lines=$(sed -nE 's/^[[:space:]]*deb([[:space:]].*debian.*)$/deb-src\1/p' /etc/apt/sources.list 2>/dev/null || true)
   [ -n "$lines" ] && printf '%s\n' "$lines" >/etc/apt/sources.list.d/fctl-deb-src.list

@@ -29,4 +29,6 @@ inline constexpr ResultCode ImagingOutOfMemory = 0x3150D;    // the imaging laye
 inline constexpr ResultCode ImagingWriteFailed = 0x201624;    // the imaging layer could not write a file
 inline constexpr ResultCode ImagingOpenFailed = 0x201725;     // the imaging layer could not open a file
 inline constexpr ResultCode ImagingFailed = 0x201722;         // any other load or save failure
+inline constexpr ResultCode LibraryEntryMissing = 0x32306;   // an outside library lacks a required entry point
+inline constexpr ResultCode ScanModuleNoStatus = 0x30019;    // the scan module refused a step but reported status 0
 }  // namespace rc

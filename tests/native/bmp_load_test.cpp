@@ -30,7 +30,7 @@ struct Rgb {
 
 // A BMP as other programs write it; pixel(x, y) gives the stored value (palette index or
 // 0xRRGGBB) of image row y, top row 0.
-struct BmpSpec {
+struct BmpFile {
     std::int32_t width = 5;
     std::int32_t height = 3;  // negative: top-down
     int bits = 24;
@@ -40,43 +40,43 @@ struct BmpSpec {
     std::int32_t yPixelsPerMetre = 7874;   // 200 dpi
 };
 
-std::uint32_t storedValue(const BmpSpec& spec, std::int32_t x, std::int32_t y) {
-    if (spec.bits == 24) return std::uint32_t((x * 40) << 16 | (y * 70) << 8 | (x + y) * 20);
-    if (spec.bits == 8) return std::uint32_t(x + y * 2) % spec.palette.size();
+std::uint32_t storedValue(const BmpFile& file, std::int32_t x, std::int32_t y) {
+    if (file.bits == 24) return std::uint32_t((x * 40) << 16 | (y * 70) << 8 | (x + y) * 20);
+    if (file.bits == 8) return std::uint32_t(x + y * 2) % file.palette.size();
     return std::uint32_t((x + y) & 1);
 }
 
-Bytes makeBmp(const BmpSpec& spec) {
-    const std::int32_t rows = spec.height < 0 ? -spec.height : spec.height;
-    const std::size_t stride = std::size_t((spec.width * spec.bits + 31) / 32 * 4);
-    const std::size_t offset = 14 + spec.infoSize + 4 * spec.palette.size();
+Bytes makeBmp(const BmpFile& file) {
+    const std::int32_t rows = file.height < 0 ? -file.height : file.height;
+    const std::size_t stride = std::size_t((file.width * file.bits + 31) / 32 * 4);
+    const std::size_t offset = 14 + file.infoSize + 4 * file.palette.size();
     Bytes b(offset + stride * rows);
     b[0] = 'B';
     b[1] = 'M';
     put32(b, 2, std::uint32_t(b.size()));
     put32(b, 10, std::uint32_t(offset));
-    put32(b, 14, spec.infoSize);
-    put32(b, 18, std::uint32_t(spec.width));
-    put32(b, 22, std::uint32_t(spec.height));
+    put32(b, 14, file.infoSize);
+    put32(b, 18, std::uint32_t(file.width));
+    put32(b, 22, std::uint32_t(file.height));
     put16(b, 26, 1);
-    put16(b, 28, std::uint32_t(spec.bits));
-    put32(b, 38, std::uint32_t(spec.xPixelsPerMetre));
-    put32(b, 42, std::uint32_t(spec.yPixelsPerMetre));
-    put32(b, 46, std::uint32_t(spec.palette.size() == (1u << spec.bits) ? 0 : spec.palette.size()));
-    for (std::size_t i = 0; i < spec.palette.size(); ++i) {
-        b[14 + spec.infoSize + 4 * i] = spec.palette[i].b;
-        b[14 + spec.infoSize + 4 * i + 1] = spec.palette[i].g;
-        b[14 + spec.infoSize + 4 * i + 2] = spec.palette[i].r;
+    put16(b, 28, std::uint32_t(file.bits));
+    put32(b, 38, std::uint32_t(file.xPixelsPerMetre));
+    put32(b, 42, std::uint32_t(file.yPixelsPerMetre));
+    put32(b, 46, std::uint32_t(file.palette.size() == (1u << file.bits) ? 0 : file.palette.size()));
+    for (std::size_t i = 0; i < file.palette.size(); ++i) {
+        b[14 + file.infoSize + 4 * i] = file.palette[i].b;
+        b[14 + file.infoSize + 4 * i + 1] = file.palette[i].g;
+        b[14 + file.infoSize + 4 * i + 2] = file.palette[i].r;
     }
     for (std::int32_t y = 0; y < rows; ++y) {
-        std::uint8_t* row = &b[offset + stride * std::size_t(spec.height < 0 ? y : rows - 1 - y)];
-        for (std::int32_t x = 0; x < spec.width; ++x) {
-            const std::uint32_t v = storedValue(spec, x, y);
-            if (spec.bits == 24) {
+        std::uint8_t* row = &b[offset + stride * std::size_t(file.height < 0 ? y : rows - 1 - y)];
+        for (std::int32_t x = 0; x < file.width; ++x) {
+            const std::uint32_t v = storedValue(file, x, y);
+            if (file.bits == 24) {
                 row[3 * x] = std::uint8_t(v);
                 row[3 * x + 1] = std::uint8_t(v >> 8);
                 row[3 * x + 2] = std::uint8_t(v >> 16);
-            } else if (spec.bits == 8) {
+            } else if (file.bits == 8) {
                 row[x] = std::uint8_t(v);
             } else if (v) {
                 row[x >> 3] |= std::uint8_t(0x80 >> (x & 7));
@@ -87,13 +87,13 @@ Bytes makeBmp(const BmpSpec& spec) {
 }
 
 // What the loaded page should hold, as samples (see testpages::samplesOf).
-std::vector<std::uint8_t> expectedSamples(const BmpSpec& spec, int loadedBits) {
-    const std::int32_t rows = spec.height < 0 ? -spec.height : spec.height;
+std::vector<std::uint8_t> expectedSamples(const BmpFile& file, int loadedBits) {
+    const std::int32_t rows = file.height < 0 ? -file.height : file.height;
     std::vector<std::uint8_t> samples;
     for (std::int32_t y = 0; y < rows; ++y)
-        for (std::int32_t x = 0; x < spec.width; ++x) {
-            const std::uint32_t v = storedValue(spec, x, y);
-            Rgb c = spec.bits == 24 ? Rgb{std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)} : spec.palette[v];
+        for (std::int32_t x = 0; x < file.width; ++x) {
+            const std::uint32_t v = storedValue(file, x, y);
+            Rgb c = file.bits == 24 ? Rgb{std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)} : file.palette[v];
             if (loadedBits == 24) samples.insert(samples.end(), {c.r, c.g, c.b});
             if (loadedBits == 8) samples.push_back(c.g);
             if (loadedBits == 1) samples.push_back(c.g >= 128 ? 255 : 0);
@@ -141,7 +141,7 @@ TEST(BmpLoad, LayoutsLoadIntoTopDownPagesWithResolution) {
     const std::vector<Rgb> colours = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {10, 20, 30}};
     struct Row {
         const char* what;
-        BmpSpec spec;
+        BmpFile file;
         int loadedBits;
     } rows[] = {
         {"24 bits bottom-up", {}, 24},
@@ -159,13 +159,13 @@ TEST(BmpLoad, LayoutsLoadIntoTopDownPagesWithResolution) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Bitmap page;
-        ASSERT_EQ(Success, load(makeBmp(row.spec), page));
-        EXPECT_EQ(row.spec.width, page.width);
-        EXPECT_EQ(std::abs(row.spec.height), page.height);
+        ASSERT_EQ(Success, load(makeBmp(row.file), page));
+        EXPECT_EQ(row.file.width, page.width);
+        EXPECT_EQ(std::abs(row.file.height), page.height);
         EXPECT_EQ(row.loadedBits, page.bitsPerPixel);
         EXPECT_EQ(300, page.xResolution);
         EXPECT_EQ(200, page.yResolution);
-        EXPECT_EQ(expectedSamples(row.spec, row.loadedBits), testpages::samplesOf(page));
+        EXPECT_EQ(expectedSamples(row.file, row.loadedBits), testpages::samplesOf(page));
     }
 }
 
@@ -216,10 +216,10 @@ TEST(BmpLoad, MalformedHeadersAreRefusedWithoutReadingPastTheFile) {
 }
 
 TEST(BmpLoad, APageTooLargeForTheProcessIsNotAllocated) {
-    BmpSpec spec{.width = 40000, .height = 30000};
+    BmpFile file{.width = 40000, .height = 30000};
     Bytes head = makeBmp({.width = 1, .height = 1});
-    put32(head, 18, std::uint32_t(spec.width));
-    put32(head, 22, std::uint32_t(spec.height));
+    put32(head, 18, std::uint32_t(file.width));
+    put32(head, 22, std::uint32_t(file.height));
     const std::uint64_t size = 54 + std::uint64_t(120000) * 30000;
     ZeroSource source(head, size, size);
     Bitmap page;

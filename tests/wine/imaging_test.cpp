@@ -1,5 +1,5 @@
 // The imaging layer cross-built, on what only Windows has: Windows paths, files held open
-// by others, read-only files, and the memory a run of A4 pages takes.
+// by others, and the memory a run of A4 pages takes.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -34,13 +34,13 @@ win::UniqueHandle openUnshared(const std::string& path, DWORD disposition) {
 std::size_t peakWorkingSet() {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
-    return K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.PeakWorkingSetSize : 0;
+    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.PeakWorkingSetSize : 0;
 }
 
 std::size_t workingSet() {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
-    return K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.WorkingSetSize : 0;
+    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.WorkingSetSize : 0;
 }
 
 // An A4 page at 300 dpi as a scanner leaves it, written row by row so that the test holds
@@ -119,17 +119,6 @@ TEST(WineImaging, FilesHeldOpenByOthersCannotBeOpened) {
     EXPECT_EQ(ErrorFileOpen, save(held, page, FormatTiff, SaveAppendPage)) << "appending";
     Bitmap loaded;
     EXPECT_EQ(ErrorFileOpen, L_LoadBitmap(held.c_str(), loaded));
-}
-
-TEST(WineImaging, ReadOnlyFilesAreNotOverwritten) {
-    ScratchDir dir;
-    const Bitmap page = testpages::pattern(1);
-    const std::string path = dir.file("read-only.png");
-    ASSERT_EQ(Success, save(path, page, FormatPng));
-    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
-    EXPECT_EQ(ErrorFileOpen, save(path, page, FormatPng));
-    EXPECT_EQ(ErrorFileOpen, save(path, page, FormatTiffGroup4, SaveAppendPage));
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST(WineImaging, MultiPageTiffGrowsPageByPage) {

@@ -101,7 +101,7 @@ TEST_F(KsImgPdf, ForcedFailuresHitTheirCallOnly) {
         ASSERT_NE(0, open(outputPath("forced-second-page.pdf")));
         EXPECT_NE(0, writeColour());
         EXPECT_EQ(0, writeGrey());
-        EXPECT_NE(0, writeGrey()) << "the next write adds page 2 after all";
+        EXPECT_EQ(0, writeColour()) << "still page 2";
         EXPECT_NE(0, close());
     }
     {
@@ -126,7 +126,7 @@ TEST_F(KsImgPdf, TheSettingIsReadAtEveryCall) {
 TEST_F(KsImgPdf, BadArgumentsAreFailures) {
     EXPECT_EQ(0, entries.get<PFN_KsImgPdfOpen>(PdfEntry::Open)(nullptr));
     EXPECT_EQ(0, open(scratch.file("no such folder\\x.pdf")));
-    ASSERT_NE(0, open(scratch.file("bad.pdf")));
+    ASSERT_NE(0, open(outputPath("bad.pdf")));
     EXPECT_EQ(0, entries.get<PFN_KsImgPdfFileWrite>(PdfEntry::FileWrite)(colour.c_str(), nullptr));
     EXPECT_EQ(0, entries.get<PFN_KsImgPdfFileWrite>(PdfEntry::FileWrite)(nullptr, nullptr));
     EXPECT_EQ(0, write(colour, {1, 311, 438, 300, 300})) << "width not the JPEG's";

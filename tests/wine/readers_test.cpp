@@ -134,7 +134,8 @@ TEST(Readers, ScanParametersFromColourAndPaperSize) {
 // Runs in a child process that Wine shows Windows 2000 (see NoWiaBeforeWindowsXp).
 TEST(ReadersOnWindows2000, WiaIsNeitherAskedNorUsed) {
     if (!GetEnvironmentVariableA("FCTL_READERS_WIN2K", nullptr, 0)) GTEST_SKIP() << "run by NoWiaBeforeWindowsXp";
-    OSVERSIONINFOA version{sizeof version};
+    OSVERSIONINFOA version{};
+    version.dwOSVersionInfoSize = sizeof version;
     ASSERT_TRUE(GetVersionExA(&version));
     ASSERT_EQ(5u, version.dwMajorVersion);
     ASSERT_EQ(0u, version.dwMinorVersion);
@@ -332,10 +333,12 @@ TEST(Readers, CardOpenSplitsTheStorageDeviceName) {
 TEST(Readers, CardCopyOptions) {
     const Lines open = openLines("VENDOR", "MODEL", "VENDOR MODEL Storage");
     struct Row { const char* what; std::string parts; Lines lines; } rows[] = {
-        {"folder structure kept, all files", "FolderMode = 0\nDateNamedFolder = 5\nOverWrite = 2\nAllFiles = 1\nBMP = 1\n",
+        {"folder structure kept, all files",
+         "FolderMode = 0\nDateNamedFolder = 5\nOverWrite = 2\nAllFiles = 1\nBMP = 1\n",
          {detail("Hold Folder-Construct=1."), detail("Copy To Date-Named-Folder=5."), detail("Copy OverWrite=0."),
           detail("Copy All Files=1.")}},
-        {"date folders, chosen types", "FolderMode = 1\nFullDateName = 3\nOverWrite = 1\nAllFiles = 2\nBMP = 1\nTIF = 4\n",
+        {"date folders, chosen types",
+         "FolderMode = 1\nFullDateName = 3\nOverWrite = 1\nAllFiles = 2\nBMP = 1\nTIF = 4\n",
          {detail("Hold Folder-Construct=0."), detail("Time-Stamp-FolderName=1."), detail("Copy OverWrite=1."),
           detail("Copy BMP-File =1."), detail("Copy JPG-File =0."), detail("Copy TIF-File =1."),
           detail("Copy PDF-File =0.")}},
@@ -351,7 +354,8 @@ TEST(Readers, CardCopyOptions) {
 }
 
 TEST(Readers, CardCopyAndViewNeedsAViewer) {
-    const std::string viewers = "[Applications]\nCLTApplication.0x22 = C:\\PP\\viewer.exe\nCLTApplication.0x31 = C:\\PM\\pm.exe\n";
+    const std::string viewers =
+        "[Applications]\nCLTApplication.0x22 = C:\\PP\\viewer.exe\nCLTApplication.0x31 = C:\\PM\\pm.exe\n";
     struct Row { const char* what; std::string settings; std::string module; bool found; Lines viewer; } rows[] = {
         {"first installed viewer in turn", viewers, "ksqddctl.dll", true,
          {detail("Viewer Application-ID=34."), detail("Viewer Application-Path=\"C:\\PP\\viewer.exe\".")}},

@@ -28,22 +28,22 @@ int failureOf(const jpeg_error_mgr& manager) {
     }
 }
 
-void describe(jpeg_compress_struct& info, const PageSpec& spec) {
-    info.image_width = JDIMENSION(spec.width);
-    info.image_height = JDIMENSION(spec.height);
-    info.input_components = spec.bitsPerPixel == 24 ? 3 : 1;
-    info.in_color_space = spec.bitsPerPixel == 24 ? JCS_RGB : JCS_GRAYSCALE;
+void describe(jpeg_compress_struct& info, const OutputPage& page) {
+    info.image_width = JDIMENSION(page.width);
+    info.image_height = JDIMENSION(page.height);
+    info.input_components = page.bitsPerPixel == 24 ? 3 : 1;
+    info.in_color_space = page.bitsPerPixel == 24 ? JCS_RGB : JCS_GRAYSCALE;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, spec.jpegQuality, TRUE);
-    if (spec.xResolution > 0 && spec.yResolution > 0) {
+    jpeg_set_quality(&info, page.jpegQuality, TRUE);
+    if (page.xResolution > 0 && page.yResolution > 0) {
         info.density_unit = 1;  // dots per inch
-        info.X_density = UINT16(std::min(spec.xResolution, 65535));
-        info.Y_density = UINT16(std::min(spec.yResolution, 65535));
+        info.X_density = UINT16(std::min(page.xResolution, 65535));
+        info.Y_density = UINT16(std::min(page.yResolution, 65535));
     }
 }
 
 // Nothing here may own resources: a libjpeg error jumps straight back into this frame.
-int compress(std::FILE* file, const PageSpec& spec, RowReader& rows) {
+int compress(std::FILE* file, const OutputPage& page, RowReader& rows) {
     jpeg_compress_struct info{};
     JpegError error;
     info.err = jpeg_std_error(&error.manager);
@@ -55,7 +55,7 @@ int compress(std::FILE* file, const PageSpec& spec, RowReader& rows) {
     }
     jpeg_create_compress(&info);
     jpeg_stdio_dest(&info, file);
-    describe(info, spec);
+    describe(info, page);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(rows.row(std::int32_t(info.next_scanline)));
@@ -72,10 +72,10 @@ int compress(std::FILE* file, const PageSpec& spec, RowReader& rows) {
 
 }  // namespace
 
-int saveJpeg(const char* path, const PageSpec& spec, RowReader& rows) {
+int saveJpeg(const char* path, const OutputPage& page, RowReader& rows) {
     UniqueFile file(std::fopen(path, "wb"));
     if (!file) return ErrorFileOpen;
-    const int result = compress(file.get(), spec, rows);
+    const int result = compress(file.get(), page, rows);
     return result == Success ? closeWritten(file) : result;
 }
 

@@ -24,22 +24,22 @@ void flushData(png_structp png) { std::fflush(static_cast<PngIo*>(png_get_io_ptr
 
 void keepQuiet(png_structp, png_const_charp) {}
 
-void describe(png_structp png, png_infop info, const PageSpec& spec) {
-    png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bitsPerPixel == 1 ? 1 : 8,
-                 spec.bitsPerPixel == 24 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+void describe(png_structp png, png_infop info, const OutputPage& page) {
+    png_set_IHDR(png, info, png_uint_32(page.width), png_uint_32(page.height), page.bitsPerPixel == 1 ? 1 : 8,
+                 page.bitsPerPixel == 24 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (spec.xResolution > 0 && spec.yResolution > 0)
-        png_set_pHYs(png, info, png_uint_32(pixelsPerMetre(spec.xResolution)),
-                     png_uint_32(pixelsPerMetre(spec.yResolution)), PNG_RESOLUTION_METER);
+    if (page.xResolution > 0 && page.yResolution > 0)
+        png_set_pHYs(png, info, png_uint_32(pixelsPerMetre(page.xResolution)),
+                     png_uint_32(pixelsPerMetre(page.yResolution)), PNG_RESOLUTION_METER);
 }
 
 // Nothing here may own resources: a libpng error jumps straight back into this frame.
-int compress(png_structp png, png_infop info, PngIo& io, const PageSpec& spec, RowReader& rows) {
+int compress(png_structp png, png_infop info, PngIo& io, const OutputPage& page, RowReader& rows) {
     if (setjmp(png_jmpbuf(png))) return io.writeFailed ? ErrorFileWrite : ErrorCodec;
     png_set_write_fn(png, &io, writeData, flushData);
-    describe(png, info, spec);
+    describe(png, info, page);
     png_write_info(png, info);
-    for (std::int32_t y = 0; y < spec.height; ++y) {
+    for (std::int32_t y = 0; y < page.height; ++y) {
         const std::uint8_t* row = rows.row(y);
         if (!row) return rows.status();
         png_write_row(png, row);
@@ -50,14 +50,14 @@ int compress(png_structp png, png_infop info, PngIo& io, const PageSpec& spec, R
 
 }  // namespace
 
-int savePng(const char* path, const PageSpec& spec, RowReader& rows) {
+int savePng(const char* path, const OutputPage& page, RowReader& rows) {
     UniqueFile file(std::fopen(path, "wb"));
     if (!file) return ErrorFileOpen;
     PngIo io{file.get()};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, leave, keepQuiet);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     int result = ErrorNoMemory;
-    if (info) result = compress(png, info, io, spec, rows);
+    if (info) result = compress(png, info, io, page, rows);
     png_destroy_write_struct(&png, &info);
     return result == Success ? closeWritten(file) : result;
 }

@@ -19,24 +19,24 @@ bool validBitmap(const Bitmap& bitmap, RowCallback rows) {
 }
 
 // The depth written, or 0 when the format cannot take the one asked for.
-int outputBits(int format, int asked, int page) {
+int outputBits(int format, int asked, int pageBits) {
     if (asked != 0 && asked != 1 && asked != 8 && asked != 24) return 0;
     if (isGroup4(format)) return asked == 0 || asked == 1 ? 1 : 0;
     if (format == FormatJpeg) {
         if (asked == 1) return 0;
-        if (asked == 0) return page == 1 ? 8 : page;
+        if (asked == 0) return pageBits == 1 ? 8 : pageBits;
     }
-    return asked ? asked : page;
+    return asked ? asked : pageBits;
 }
 
-std::int32_t resolution(std::int32_t option, std::int32_t page) { return option > 0 ? option : page > 0 ? page : 0; }
+std::int32_t resolution(std::int32_t option, std::int32_t own) { return option > 0 ? option : own > 0 ? own : 0; }
 
-int save(const char* path, const PageSpec& spec, RowReader& rows) {
-    switch (spec.format) {
-    case FormatBmp: return saveBmp(path, spec, rows);
-    case FormatJpeg: return saveJpeg(path, spec, rows);
-    case FormatPng: return savePng(path, spec, rows);
-    default: return saveTiff(path, spec, rows);
+int save(const char* path, const OutputPage& page, RowReader& rows) {
+    switch (page.format) {
+    case FormatBmp: return saveBmp(path, page, rows);
+    case FormatJpeg: return saveJpeg(path, page, rows);
+    case FormatPng: return savePng(path, page, rows);
+    default: return saveTiff(path, page, rows);
     }
 }
 
@@ -53,24 +53,24 @@ int L_SaveFile(const char* path, const Bitmap& bitmap, int format, int bitsPerPi
     if (!path || !*path) return ErrorInvalidParameter;
     if (!validBitmap(bitmap, rows)) return ErrorInvalidBitmap;
     if (!knownFormat(format)) return ErrorNoSuchFormat;
-    PageSpec spec;
-    spec.width = bitmap.width;
-    spec.height = bitmap.height;
-    spec.bitsPerPixel = outputBits(format, bitsPerPixel, bitmap.bitsPerPixel);
-    spec.xResolution = resolution(options.xResolution, bitmap.xResolution);
-    spec.yResolution = resolution(options.yResolution, bitmap.yResolution);
-    spec.format = format;
-    spec.appendPage = (flags & SaveAppendPage) != 0;
-    spec.pageNumber = options.pageNumber;
-    if (spec.bitsPerPixel == 0 || (spec.appendPage && (!isTiff(format) || spec.pageNumber < 1)))
+    OutputPage page;
+    page.width = bitmap.width;
+    page.height = bitmap.height;
+    page.bitsPerPixel = outputBits(format, bitsPerPixel, bitmap.bitsPerPixel);
+    page.xResolution = resolution(options.xResolution, bitmap.xResolution);
+    page.yResolution = resolution(options.yResolution, bitmap.yResolution);
+    page.format = format;
+    page.appendPage = (flags & SaveAppendPage) != 0;
+    page.pageNumber = options.pageNumber;
+    if (page.bitsPerPixel == 0 || (page.appendPage && (!isTiff(format) || page.pageNumber < 1)))
         return ErrorInvalidParameter;
     if (format == FormatJpeg) {
         if (qualityFactor < 2 || qualityFactor > 255) return ErrorInvalidParameter;
-        spec.jpegQuality = jpegQuality(qualityFactor);
+        page.jpegQuality = jpegQuality(qualityFactor);
     }
-    RowReader reader(bitmap, rows, user, layoutFor(format, spec.bitsPerPixel));
+    RowReader reader(bitmap, rows, user, layoutFor(format, page.bitsPerPixel));
     const int prepared = reader.prepare();
-    return prepared == Success ? save(path, spec, reader) : prepared;
+    return prepared == Success ? save(path, page, reader) : prepared;
 }
 
 }  // namespace imaging

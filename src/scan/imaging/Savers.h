@@ -9,7 +9,7 @@
 
 namespace imaging {
 
-struct PageSpec {
+struct OutputPage {
     std::int32_t width = 0;
     std::int32_t height = 0;
     int bitsPerPixel = 0;  // of the output: 24, 8 or 1
@@ -36,9 +36,9 @@ std::int32_t dotsPerInch(std::int32_t pixelsPerMetre);
 // The layout each writer wants for a given output depth.
 PixelLayout layoutFor(int format, int bitsPerPixel);
 
-int saveBmp(const char* path, const PageSpec& spec, RowReader& rows);
-int saveJpeg(const char* path, const PageSpec& spec, RowReader& rows);
-int saveTiff(const char* path, const PageSpec& spec, RowReader& rows);
-int savePng(const char* path, const PageSpec& spec, RowReader& rows);
+int saveBmp(const char* path, const OutputPage& page, RowReader& rows);
+int saveJpeg(const char* path, const OutputPage& page, RowReader& rows);
+int saveTiff(const char* path, const OutputPage& page, RowReader& rows);
+int savePng(const char* path, const OutputPage& page, RowReader& rows);
 
 }  // namespace imaging

@@ -60,35 +60,35 @@ std::uint16_t compressionOf(int format) {
     }
 }
 
-void describe(TIFF* tiff, const PageSpec& spec) {
-    const bool colour = spec.bitsPerPixel == 24;
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(spec.width));
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(spec.height));
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, std::uint16_t(spec.bitsPerPixel == 1 ? 1 : 8));
+void describe(TIFF* tiff, const OutputPage& page) {
+    const bool colour = page.bitsPerPixel == 24;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(page.width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(page.height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, std::uint16_t(page.bitsPerPixel == 1 ? 1 : 8));
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(colour ? 3 : 1));
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     // 1 bit is written white-is-zero, as fax pages are.
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
-                 colour ? PHOTOMETRIC_RGB : spec.bitsPerPixel == 8 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compressionOf(spec.format));
+                 colour ? PHOTOMETRIC_RGB : page.bitsPerPixel == 8 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compressionOf(page.format));
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
-    if (spec.xResolution > 0 && spec.yResolution > 0) {
+    if (page.xResolution > 0 && page.yResolution > 0) {
         TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-        TIFFSetField(tiff, TIFFTAG_XRESOLUTION, float(spec.xResolution));
-        TIFFSetField(tiff, TIFFTAG_YRESOLUTION, float(spec.yResolution));
+        TIFFSetField(tiff, TIFFTAG_XRESOLUTION, float(page.xResolution));
+        TIFFSetField(tiff, TIFFTAG_YRESOLUTION, float(page.yResolution));
     }
-    if (spec.appendPage) {
+    if (page.appendPage) {
         TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-        TIFFSetField(tiff, TIFFTAG_PAGENUMBER, std::uint16_t(spec.pageNumber - 1), std::uint16_t(0));
+        TIFFSetField(tiff, TIFFTAG_PAGENUMBER, std::uint16_t(page.pageNumber - 1), std::uint16_t(0));
     }
 }
 
 // A failing write leaves the stream's error flag behind; anything else is libtiff's refusal.
 int failureOf(std::FILE* file) { return std::ferror(file) ? ErrorFileWrite : ErrorCodec; }
 
-int writePage(TIFF* tiff, const PageSpec& spec, RowReader& rows, std::FILE* file) {
-    describe(tiff, spec);
-    for (std::int32_t y = 0; y < spec.height; ++y) {
+int writePage(TIFF* tiff, const OutputPage& page, RowReader& rows, std::FILE* file) {
+    describe(tiff, page);
+    for (std::int32_t y = 0; y < page.height; ++y) {
         const std::uint8_t* row = rows.row(y);
         if (!row) return rows.status();
         if (TIFFWriteScanline(tiff, const_cast<std::uint8_t*>(row), std::uint32_t(y), 0) < 0) return failureOf(file);
@@ -98,15 +98,15 @@ int writePage(TIFF* tiff, const PageSpec& spec, RowReader& rows, std::FILE* file
 
 }  // namespace
 
-int saveTiff(const char* path, const PageSpec& spec, RowReader& rows) {
+int saveTiff(const char* path, const OutputPage& page, RowReader& rows) {
     // A page to append goes into the file that is there; without one the file starts anew.
-    UniqueFile file(spec.appendPage ? std::fopen(path, "r+b") : nullptr);
+    UniqueFile file(page.appendPage ? std::fopen(path, "r+b") : nullptr);
     const bool appending = file != nullptr;
     if (!file) file.reset(std::fopen(path, "w+b"));
     if (!file) return ErrorFileOpen;
     UniqueTiff tiff = open(path, appending ? "a" : "w", file.get());
     if (!tiff) return appending ? ErrorFileFormat : failureOf(file.get());
-    const int result = writePage(tiff.get(), spec, rows, file.get());
+    const int result = writePage(tiff.get(), page, rows, file.get());
     tiff.reset();
     if (result != Success) return result;
     return std::ferror(file.get()) ? ErrorFileWrite : closeWritten(file);
