@@ -4,40 +4,14 @@
 
 #include <KsDbgOut.h>
 
+#include "common/StandInFiles.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
-
-HMODULE g_self;
-
-// The process environment, not the C runtime's copy, so callers may set it at run time.
-std::string envValue(const char* name) {
-    char value[MAX_PATH * 2];
-    DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
-    return n > 0 && n < sizeof value ? std::string(value, n) : std::string();
-}
-
-std::string logPath() {
-    if (std::string path = envValue("KSDBGOUT_LOG"); !path.empty()) return path;
-    char module[MAX_PATH];
-    DWORD n = GetModuleFileNameA(g_self, module, MAX_PATH);
-    std::string path(module, n < MAX_PATH ? n : 0);
-    path.erase(path.find_last_of('\\') + 1);
-    return path + "KsDbgOut.log";
-}
-
-// One WriteFile per line in append mode, so lines of concurrent writers stay whole.
-void appendLine(const std::string& line) {
-    HANDLE file = CreateFileA(logPath().c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    CloseHandle(file);
-}
 
 std::string prefix(const char* level, const char* tag) {
     SYSTEMTIME now;
@@ -61,9 +35,14 @@ std::string format(const char* fmt, va_list args) {
     }
 }
 
+// One append per line keeps the lines of concurrent writers whole.
+void appendLine(const std::string& line) {
+    standin::appendToFile(standin::configuredPath("KSDBGOUT_LOG", "KsDbgOut.log"), line + "\r\n");
+}
+
 // Session markers carry no level, so readers of trace lines can tell them apart.
 int marker(const char* tag, const char* what) {
-    appendLine(prefix("--------", tag) + what + "\r\n");
+    appendLine(prefix("--------", tag) + what);
     return 0;
 }
 
@@ -73,7 +52,7 @@ extern "C" {
 
 __declspec(dllexport) int __cdecl DebugOpen(const char* tag) {
     marker(tag, "DebugOpen");
-    std::string forced = envValue("KSDBGOUT_OPEN_RESULT");
+    std::string forced = standin::envValue("KSDBGOUT_OPEN_RESULT");
     return forced.empty() ? 1 : std::atoi(forced.c_str());
 }
 
@@ -89,7 +68,7 @@ __declspec(dllexport) int __cdecl DumpWrite(const char* tag, unsigned level, con
         std::snprintf(hex, sizeof hex, "%02X ", bytes[i]);
         line += hex;
     }
-    appendLine(line + "\r\n");
+    appendLine(line);
     return 1;
 }
 
@@ -97,13 +76,9 @@ __declspec(dllexport) int __cdecl TraceWrite(const char* tag, unsigned level, co
     if (!fmt) return 0;
     char levelText[16];
     std::snprintf(levelText, sizeof levelText, "%08X", level);
-    appendLine(prefix(levelText, tag) + format(fmt, args) + "\r\n");
+    appendLine(prefix(levelText, tag) + format(fmt, args));
     return 1;
 }
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) g_self = instance;
-    return TRUE;
-}
 
 }  // extern "C"

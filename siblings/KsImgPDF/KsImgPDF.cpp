@@ -5,6 +5,9 @@
 
 #include "KsImgPDF/ForcedFailure.h"
 #include "KsImgPDF/PdfWriter.h"
+#include "common/StandInFiles.h"
+
+#include <string>
 
 namespace {
 
@@ -12,9 +15,8 @@ pdf::PdfWriter g_document;
 
 // Read at every call from the process environment, so a test may change it between calls.
 bool forced(pdf::Call call, int page = 0) {
-    char setting[256];
-    const DWORD length = GetEnvironmentVariableA("KSIMGPDF_FAIL", setting, sizeof setting);
-    return length > 0 && length < sizeof setting && pdf::failureForced({setting, length}, call, page);
+    const std::string setting = standin::envValue("KSIMGPDF_FAIL");
+    return !setting.empty() && pdf::failureForced(setting, call, page);
 }
 
 }  // namespace

@@ -11,13 +11,14 @@
 
 #include "CallText.h"
 #include "SettingsFile.h"
-#include "StandInFiles.h"
+#include "common/StandInFiles.h"
 #include "core/DataCtlApi.h"
 #include "support/FixedText.h"
 
 namespace {
 
 using namespace ksqddctl;
+using namespace standin;
 
 // The host promises the scan-device name fits 256 characters, whatever capacity it passes.
 constexpr std::size_t kScanDeviceNameMax = 256;

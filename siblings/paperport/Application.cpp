@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "common/StandInFiles.h"
+
 #include <new>
 #include <utility>
 
@@ -22,8 +24,7 @@ std::string logFileSetting() {
         ERROR_SUCCESS)
         return path;
     // Under Wine the server inherits the client's environment, so a plain setting still works.
-    DWORD n = GetEnvironmentVariableA(kLogEnv, path, sizeof path);
-    return n > 0 && n < sizeof path ? std::string(path, n) : std::string();
+    return standin::envValue(kLogEnv);
 }
 
 std::string utf8(const wchar_t* text, int length) {

@@ -31,4 +31,12 @@ inline constexpr ResultCode ImagingOpenFailed = 0x201725;     // the imaging lay
 inline constexpr ResultCode ImagingFailed = 0x201722;         // any other load or save failure
 inline constexpr ResultCode LibraryEntryMissing = 0x32306;   // an outside library lacks a required entry point
 inline constexpr ResultCode ScanModuleNoStatus = 0x30019;    // the scan module refused a step but reported status 0
+inline constexpr ResultCode MailHandOverFailed = 0x3020A;   // the mail program did not start or the MAPI send failed
+inline constexpr ResultCode NoImageScanned = 0x30018;       // the scan module scanned no image
+inline constexpr ResultCode OutputNotWritten = 0x30302;     // the converted output could not be finished
+inline constexpr ResultCode PdfPageFailed = 0x30320;        // the PDF writer refused a page
+inline constexpr ResultCode PdfOpenFailed = 0x3171F;        // the PDF writer could not create the PDF
+inline constexpr ResultCode ScanNotDelivered = 0x31603;     // the output could not be handed to the viewer or mailer
+inline constexpr ResultCode ViewerLaunchFailed = 0x430102;  // the viewer application could not be started
+inline constexpr ResultCode FaxDriverMissing = 0xC2209;    // the PC-Fax send button found no fax driver
 }  // namespace rc

@@ -1,5 +1,5 @@
-// The PC-Fax receive, view, address-book and set-up buttons. The send button belongs to
-// the scan pipeline.
+// The PC-Fax buttons. The send button prints a scan to the fax driver through the scan
+// pipeline.
 #include "fax_launch/PcFax.h"
 
 #include <shellapi.h>
@@ -43,8 +43,11 @@ void showInPaperPort(const char* folder) {
 
 }  // namespace
 
-ResultCode PcFax::FaxSend(HWND, ScanParam, AppVersion, TargetInfo, ScanDriver) {
-    return rc::NoEntry;  // Scan to fax is not built yet.
+ResultCode PcFax::FaxSend(HWND window, ScanParam scanParam, AppVersion appVersion, TargetInfo targetInfo,
+                          ScanDriver scanDriver) {
+    const ResultCode result = scanTo_.StartScanTo(window, scanParam, appVersion, targetInfo, scanDriver);
+    // The fax driver is the printer this button needs.
+    return result == rc::NoPrinterDriver ? rc::FaxDriverMissing : result;
 }
 
 ResultCode PcFax::FaxReceive(HWND, FaxInfo faxInfo) {

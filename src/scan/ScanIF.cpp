@@ -120,7 +120,7 @@ void ScanIF::SendDuplex(const ScanParam& p) {
     using namespace twain;
     if (p.DupScan == 1) {
         SetCapabilityOneValue(CAP_DUPLEXENABLED, 1, TWTY_BOOL);
-        // The binding edge is sent inverted: a long-edge binding needs no rotation.
+        // TWAIN's flip rotation counts the other way round from the edge type.
         if (p.EdgeType == 1) SetCapabilityOneValue(ICAP_FLIPROTATION, 0, TWTY_UINT16);
         if (p.EdgeType == 0) SetCapabilityOneValue(ICAP_FLIPROTATION, 1, TWTY_UINT16);
     } else if (p.DupScan == 0) {

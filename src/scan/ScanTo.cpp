@@ -1,5 +1,148 @@
+// One press of a scan button: destination folder, scan into the temporary folder, the list
+// of scanned files, and the hand-over to the button's target.
 #include "scan/ScanTo.h"
 
-ResultCode ScanTo::StartScanTo(HWND, ScanParam, AppVersion, TargetInfo, ScanDriver) {
-    return rc::NoEntry;  // The scan pipeline is not built yet.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "core/ParameterTables.h"
+#include "support/Trace.h"
+#include "support/WaitCursor.h"
+
+namespace {
+
+// Fields of a record from outside may fill their whole size.
+void terminateTexts(TargetInfo& t) {
+    t.FinalFolderPath[kPathLen - 1] = '\0';
+    t.FileNameFormat[kNameLen - 1] = '\0';
+    t.Extern[sizeof t.Extern - 1] = '\0';
+    t.TargetAppFullPath[kPathLen - 1] = '\0';
+}
+
+// A missing destination folder is created; an empty path needs none.
+ResultCode checkDestinationFolder(char (&folder)[kPathLen]) {
+    if (!folder[0]) return rc::Ok;
+    ResultCode result = FileCtrl::CheckFolderExists(folder);
+    if (result != rc::FolderNotFound) return result;
+    FCTL_DETAIL("Appointed Folder \"%s\" is not existence.", folder);
+    result = FileCtrl::MakeFolder(folder);
+    if (result != rc::Ok) FCTL_ERROR("QD3 FCtl\t Failed Make Folder \"%s\".", folder);
+    return result;
+}
+
+}  // namespace
+
+ScanTo::ScanTo() { DeleteTempFolder(); }
+
+ResultCode ScanTo::StartScanTo(HWND window, ScanParam scanParam, AppVersion appVersion, TargetInfo targetInfo,
+                               ScanDriver scanDriver) {
+    WaitCursor busy;
+    MethodTrace trace("ScanTo::StartScanTo");
+    terminateTexts(targetInfo);
+    if (const ResultCode folder = checkDestinationFolder(targetInfo.FinalFolderPath)) return folder;
+
+    twain::TW_IMAGEINFO imageInfo{};
+    if (const ResultCode scanned = ScanPages(window, scanParam, appVersion, targetInfo, scanDriver, imageInfo))
+        return scanned;
+
+    int count = scanIF_.GetScannedImageCount();
+    FCTL_DETAIL("Get scaned image. %d images.", count);
+    if (count == -1) return rc::NoImageScanned;
+    if (count <= 0) return rc::Ok;
+    const auto scannedList = NewPathList(count);
+    if (!scannedList) {
+        FCTL_ERROR("Memory Alloc failed. QD could not alloc memory area for Scaned Files List.");
+        return rc::OutOfMemory;
+    }
+    char tempFolder[kPathLen];
+    SystemTempFolder(tempFolder);
+    // A list shorter than the count the module reported leaves nothing to convert for the rest.
+    count = scanIF_.MakeScannedFileList(scannedList.get(), count, tempFolder);
+
+    // The folder may have gone while the scanner ran.
+    if (const ResultCode folder = checkDestinationFolder(targetInfo.FinalFolderPath)) return folder;
+    ScanFileInfo info{};
+    SetScanFileInfo(info, scanParam, imageInfo, targetInfo);
+    return DispatchTarget(window, info, targetInfo, count, scannedList.get());
+}
+
+ResultCode ScanTo::ScanPages(HWND window, const ScanParam& scanParam, AppVersion appVersion, TargetInfo& targetInfo,
+                             const ScanDriver& scanDriver, twain::TW_IMAGEINFO& imageInfo) {
+    FCTL_DETAIL("Start Scanning Settings");
+    scanIF_.InitInterFaceFunction(scanParam.UseWIA ? "ksqdwia.dll" : "ksqdtwn.dll");
+    ResultCode result = scanIF_.ScanParamSetting(window, scanParam, appVersion, scanDriver);
+    if (result != rc::Ok) {
+        scanIF_.ReleaseInterFaceFunction();
+        return result;
+    }
+    FileCtrl::MakeFileName(targetInfo.FinalFileName, targetInfo.FileNameFormat, targetInfo.SaveAs == 0 ? 1 : 0, -1,
+                           ".bmp");
+    char tempFolder[kPathLen];
+    SystemTempFolder(tempFolder);
+    char scanFile[kPathLen];
+    std::snprintf(scanFile, sizeof scanFile, "%s%s", tempFolder, targetInfo.FinalFileName);
+    DeleteFileA(scanFile);
+    FCTL_DETAIL("Scan-File will be \"%s\".", scanFile);
+    FCTL_DETAIL("Scanner-Read Start.");
+    result = scanIF_.ReadScanImage(window, scanParam, scanFile, &imageInfo);
+    scanIF_.CloseScanModule();
+    scanIF_.ReleaseInterFaceFunction();
+    // The scan module's dialog may have covered the panel.
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+    FCTL_DETAIL("Set Window position top.");
+    return result;
+}
+
+void ScanTo::SetScanFileInfo(ScanFileInfo& info, const ScanParam& scanParam, const twain::TW_IMAGEINFO& imageInfo,
+                             const TargetInfo& targetInfo) {
+    const scan_file::FileKind kind = scan_file::fileKindOf(targetInfo.FileType);
+    info.nCompressType = kind.compressType;
+    info.nMultiPageType = kind.multiPageType;
+    if (scanParam.UImode == 1)
+        scan_file::fillFromImageInfo(info, imageInfo);
+    else
+        scan_file::fillFromRequest(info, scanParam);
+    FCTL_DETAIL("Scan-File Information. Width=%d", info.Width);
+    FCTL_DETAIL("Scan-File Information. Height=%d", info.Height);
+    FCTL_DETAIL("Scan-File Information. BitDepth=%d", info.BitDepth);
+    FCTL_DETAIL("Scan-File Information. Resolution=%d", info.Resolution);
+    FCTL_DETAIL("Scan-File Information. nCompressType=%d", info.nCompressType);
+    FCTL_DETAIL("Scan-File Information. nMultiPageType=%d", info.nMultiPageType);
+}
+
+ResultCode ScanTo::DispatchTarget(HWND window, ScanFileInfo& info, const TargetInfo& targetInfo, int count,
+                                  const char* scannedList) {
+    switch (targetInfo.TargetType) {
+        case target::Image:
+            FCTL_DETAIL("Start ScanToImage-ImageTransfer Process");
+            return ScanToImageProcess(window, info, targetInfo, count, scannedList);
+        case target::Ocr:
+            FCTL_DETAIL("Start ScanToOCR-ImageToTextTransfer Process");
+            return rc::NoEntry;  // the OCR step is not built yet
+        case target::Email:
+            FCTL_DETAIL("Start ScanToEMail-ImageTransfer Process");
+            return ScanToEMailProcess(window, info, targetInfo, count, scannedList);
+        case target::File:
+            FCTL_DETAIL("Start ScanToFile-ImageTransfer Process");
+            return ScanToFileProcess(window, info, targetInfo, count, scannedList);
+        default: break;
+    }
+    if (targetInfo.TargetType >= target::FaxSend && targetInfo.TargetType <= target::Print5) {
+        FCTL_DETAIL("Start ScanToPrint-ImagePrintOut Process");
+        return rc::NoEntry;  // the print step is not built yet
+    }
+    return rc::NoEntry;
+}
+
+std::unique_ptr<char[]> ScanTo::NewPathList(int count) {
+    if (count <= 0 || static_cast<std::size_t>(count) > SIZE_MAX / kPathLen) return nullptr;
+    return std::unique_ptr<char[]>(new (std::nothrow) char[static_cast<std::size_t>(count) * kPathLen]());
+}
+
+void ScanTo::SystemTempFolder(char (&output)[kPathLen]) {
+    const DWORD length = GetTempPathA(kPathLen, output);
+    if (length == 0 || length >= kPathLen) output[0] = '\0';
+    FileCtrl::AddBackslash(output);
 }

@@ -3,13 +3,71 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <memory>
+
 #include "core/ActionRecords.h"
 #include "core/ResultCode.h"
+#include "scan/FileCtrl.h"
+#include "scan/ScanFileInfo.h"
+#include "scan/ScanIF.h"
+#include "scan/TwainTypes.h"
+#include "scan/imaging/Imaging.h"
 
 class ScanTo {
 public:
+    // Removes the e-mail work folder an earlier run left behind.
+    ScanTo();
     virtual ~ScanTo() = default;
+    ScanTo(const ScanTo&) = delete;
+    ScanTo& operator=(const ScanTo&) = delete;
 
     ResultCode StartScanTo(HWND window, ScanParam scanParam, AppVersion appVersion, TargetInfo targetInfo,
                            ScanDriver scanDriver);
+    static void SetScanFileInfo(ScanFileInfo& info, const ScanParam& scanParam, const twain::TW_IMAGEINFO& imageInfo,
+                                const TargetInfo& targetInfo);
+
+    // Target steps: scannedList holds count packed paths.
+    ResultCode ScanToImageProcess(HWND window, ScanFileInfo& info, TargetInfo targetInfo, int count,
+                                  const char* scannedList);
+    ResultCode ScanToEMailProcess(HWND window, ScanFileInfo& info, TargetInfo targetInfo, int count,
+                                  const char* scannedList);
+    ResultCode ScanToFileProcess(HWND window, ScanFileInfo& info, TargetInfo targetInfo, int count,
+                                 const char* scannedList);
+
+    // Converts every scanned page into the destinations (or one PDF), deleting each scanned
+    // file after its page.
+    ResultCode ConvertFile(HWND window, const char* scannedList, const char* destinationList, ScanFileInfo& info,
+                           const TargetInfo& targetInfo, int count);
+    // One page into info.FilePath; page counts from 1.
+    static ResultCode ConvertFileProcess(const char* scannedFile, ScanFileInfo& info, int page);
+
+    ResultCode TransferImageToApp(HWND window, const char* destinationList, const ScanFileInfo& info,
+                                  TargetInfo targetInfo, int count);
+    static ResultCode LaunchPaperPort(char (&folder)[kPathLen], const char* file);
+    ResultCode TransferImageToMailer(HWND window, const char* destinationList, const ScanFileInfo& info,
+                                     const TargetInfo& targetInfo, int count);
+    static ResultCode SendMailByMAPI(const char* destinationList, int fileCount, const char* extension,
+                                     const char* libraryPath);
+    // 1, or 0 for a null output.
+    static int GetTempFolderPath(char* output);
+    static void DeleteTempFolder();
+
+private:
+    ResultCode ScanPages(HWND window, const ScanParam& scanParam, AppVersion appVersion, TargetInfo& targetInfo,
+                         const ScanDriver& scanDriver, twain::TW_IMAGEINFO& imageInfo);
+    ResultCode DispatchTarget(HWND window, ScanFileInfo& info, const TargetInfo& targetInfo, int count,
+                              const char* scannedList);
+    ResultCode ConvertPages(const char* scannedList, const char* destinationList, const char* jpegList,
+                            ScanFileInfo& info, int count);
+
+    static int SaveRowsCallback(const imaging::Bitmap& bitmap, std::uint8_t* buffer, std::int32_t firstRow,
+                                std::int32_t rowCount, void* user);
+    // A zero-filled packed path list of count entries; empty when it cannot be had.
+    static std::unique_ptr<char[]> NewPathList(int count);
+    // With its trailing backslash; empty when the system has none that fits.
+    static void SystemTempFolder(char (&output)[kPathLen]);
+
+    ScanIF scanIF_;
+    FileCtrl fileCtrl_;
 };

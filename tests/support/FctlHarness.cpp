@@ -43,6 +43,7 @@ FctlHarness::FctlHarness(HarnessModules modules)
       settings_("KSQDDCTL_SETTINGS", dir_.file("ksqddctl.ini")),
       callLog_("KSQDDCTL_CALLLOG", dir_.file("calls.log")) {
     dir_.copyFromBin("ksqdFCtl.dll");
+    dir_.copyFromBin("KsImgPDF.dll");  // bound when ksqdFCtl.dll loads
     if (modules.traceWriter) dir_.copyFromBin("KsDbgOut.dll");
     if (!modules.dataCtl.empty()) dir_.copyFromBin(modules.dataCtl, "ksqddctl.dll");
     writeSettings("");

@@ -1,18 +1,12 @@
-#include "StandInFiles.h"
+#include "common/StandInFiles.h"
 
 #include <windows.h>
 
 #include "support/UniqueHandle.h"
 
-namespace ksqddctl {
+namespace standin {
 
 namespace {
-
-std::string envValue(const char* name) {
-    char value[MAX_PATH * 2];
-    const DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
-    return n > 0 && n < sizeof value ? std::string(value, n) : std::string();
-}
 
 std::string moduleFolder() {
     HMODULE self = nullptr;
@@ -26,6 +20,12 @@ std::string moduleFolder() {
 }
 
 }  // namespace
+
+std::string envValue(const char* name) {
+    char value[MAX_PATH * 2];
+    const DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
+    return n > 0 && n < sizeof value ? std::string(value, n) : std::string();
+}
 
 std::string configuredPath(const char* envName, const char* fileName) {
     if (std::string path = envValue(envName); !path.empty()) return path;
@@ -43,14 +43,22 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return text;
 }
 
-void appendToFile(const std::string& path, std::string_view text) {
-    win::UniqueHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return;
-    DWORD written = 0;
-    WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+bool appendToFile(const std::string& path, std::string_view text) {
+    // Another writer may hold the file for a moment: an open refused for sharing is retried.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        win::UniqueHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) {
+            DWORD written = 0;
+            return WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                   written == text.size();
+        }
+        if (GetLastError() != ERROR_SHARING_VIOLATION) return false;
+        Sleep(20);
+    }
+    return false;
 }
 
 void debugNote(const std::string& text) { OutputDebugStringA((text + "\n").c_str()); }
 
-}  // namespace ksqddctl
+}  // namespace standin

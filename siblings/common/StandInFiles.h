@@ -1,0 +1,26 @@
+// What every stand-in module needs: where it finds its settings and writes its log, and
+// the file access itself.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace standin {
+
+// A variable of the process environment (not the C runtime's copy, so tests can set it at
+// run time); empty when unset.
+std::string envValue(const char* name);
+
+// The path named by the environment variable, read from the process environment so tests
+// can set it at run time; else the file name in the folder of this module.
+std::string configuredPath(const char* envName, const char* fileName);
+
+std::optional<std::string> readWholeFile(const std::string& path);
+
+// One append per call, so lines of concurrent writers stay whole. True when all was written.
+bool appendToFile(const std::string& path, std::string_view text);
+
+void debugNote(const std::string& text);
+
+}  // namespace standin

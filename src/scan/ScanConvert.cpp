@@ -1,0 +1,145 @@
+// Conversion of the scanned pages into the button's output: page by page through the
+// imaging layer, and for PDF through intermediate JPEGs handed to KsImgPDF.dll.
+#include "scan/ScanTo.h"
+
+#include <KsImgPDF.h>
+
+#include <cstring>
+
+#include "scan/imaging/Imaging.h"
+#include "support/FixedText.h"
+#include "support/ModuleBinding.h"
+#include "support/Trace.h"
+#include "support/WaitCursor.h"
+
+// Bound at load time through the import library.
+extern "C" {
+__declspec(dllimport) int __stdcall KsImgPdfOpen(const char* pdfPath);
+__declspec(dllimport) int __stdcall KsImgPdfFileWrite(const char* jpegPath, const IMGFILE_INFO* info);
+__declspec(dllimport) int __stdcall KsImgPdfClose(void);
+}
+
+namespace {
+
+constexpr char kPdfLibrary[] = "KsImgPDF.dll";
+
+// The entry after this one in a packed path list.
+const char* nextEntry(const char* entry) { return entry + std::strlen(entry) + 1; }
+
+void setFilePath(ScanFileInfo& info, const char* path) {
+    text::copyTerminated(info.FilePath, sizeof info.FilePath, text::fieldText(path, kPathLen));
+}
+
+}  // namespace
+
+ResultCode ScanTo::ConvertFile(HWND, const char* scannedList, const char* destinationList, ScanFileInfo& info,
+                               const TargetInfo& targetInfo, int count) {
+    MethodTrace trace("ScanTo::ConvertFile");
+    FCTL_DETAIL("Converting Target File-Extern=\"%s\".", text::terminated(targetInfo.Extern).data());
+    WaitCursor busy;
+    if (count <= 0) return rc::Ok;
+    if (targetInfo.FileType != scan_file::kFileTypePdf)
+        return ConvertPages(scannedList, destinationList, nullptr, info, count);
+
+    FCTL_DETAIL("Make Middle-FilePath for PDF.");
+    const auto jpegList = NewPathList(count);
+    if (!jpegList) return rc::OutOfMemory;
+    char tempFolder[kPathLen];
+    SystemTempFolder(tempFolder);
+    FileCtrl::RemoveBackslash(tempFolder);
+    const auto format = text::terminated(targetInfo.FileNameFormat);
+    ResultCode result = FileCtrl::MakeFilePathList(jpegList.get(), tempFolder, format.data(),
+                                                   targetInfo.SaveAs == 0 ? 1 : 0, ".jpg", count, 1, 0);
+    // Holds the writer for this one PDF.
+    const win::UniqueModule pdfLibrary = win::UniqueModule::load(kPdfLibrary);
+    if (!pdfLibrary) {
+        FCTL_ERROR("%s load library failed.", kPdfLibrary);
+        return rc::LibraryNotLoaded;
+    }
+    FCTL_DETAIL("KsImgPdfOpen.");
+    if (targetInfo.SaveAs != 0) DeleteFileA(destinationList);
+    if (!KsImgPdfOpen(destinationList)) {
+        DebugCallTrace(TraceLevel::Trace, "KsImgPdfOpen error.");
+        result = rc::PdfOpenFailed;
+    }
+    if (result == rc::Ok) result = ConvertPages(scannedList, destinationList, jpegList.get(), info, count);
+    FCTL_DETAIL("KsImgPdfClose.");
+    if (!KsImgPdfClose()) {
+        FCTL_ERROR("KsImgPdfClose failed. QD delete the files.");
+        result = rc::OutputNotWritten;
+    }
+    return result;
+}
+
+ResultCode ScanTo::ConvertPages(const char* scannedList, const char* destinationList, const char* jpegList,
+                                ScanFileInfo& info, int count) {
+    const int outputs = info.nMultiPageType == 1 ? 1 : count;
+    const char* scanned = scannedList;
+    const char* destination = destinationList;
+    const char* jpeg = jpegList;
+    ResultCode result = rc::Ok;
+    for (int page = 1; page <= count && result == rc::Ok; ++page) {
+        if (jpeg) {
+            setFilePath(info, jpeg);
+        } else if (page <= outputs) {
+            setFilePath(info, destination);
+            destination = nextEntry(destination);
+        }
+        FCTL_DETAIL("Convert File Start.");
+        FCTL_DETAIL("Convert \"%s\" ->.", scanned);
+        FCTL_DETAIL("To File \"%s\".", info.FilePath);
+        result = ConvertFileProcess(scanned, info, page);
+        DeleteFileA(scanned);
+        scanned = nextEntry(scanned);
+        if (!jpeg) continue;
+        if (result == rc::Ok) {
+            FCTL_DETAIL("KsImgPdfFileWrite \"%s\".", jpeg);
+            const IMGFILE_INFO pageInfo{1, info.Width, info.Height, info.Resolution, info.Resolution};
+            if (!KsImgPdfFileWrite(jpeg, &pageInfo)) {
+                FCTL_ERROR("QD FCtl\t KsImgPdfFileWrite failed.");
+                result = rc::PdfPageFailed;
+            }
+        }
+        // A page that failed half-way leaves no JPEG behind either.
+        DeleteFileA(jpeg);
+        jpeg = nextEntry(jpeg);
+    }
+    return result;
+}
+
+ResultCode ScanTo::ConvertFileProcess(const char* scannedFile, ScanFileInfo& info, int page) {
+    MethodTrace trace("ScanTo::ConvertFileProcess");
+    imaging::Bitmap bitmap;
+    FCTL_DETAIL("LEADTOOLS InitializeBitmapField.");
+    bitmap.width = info.Width;
+    bitmap.height = info.Height;
+    bitmap.bitsPerPixel = info.BitDepth;
+    FCTL_DETAIL("LEADTOOLS Load Bitmap-File \"%s\".", scannedFile);
+    int code = imaging::L_LoadBitmap(scannedFile, bitmap);
+    FCTL_DETAIL("LEADTOOLS Image width=%d, Image height=%d, ImageType=%d.", info.Width, info.Height, info.BitDepth);
+    if (code != imaging::Success) FCTL_ERROR("QD can't executes L_LoadBitmap.");
+    info.Width = bitmap.width;
+    info.Height = bitmap.height;
+    info.BitDepth = bitmap.bitsPerPixel;
+    info.Resolution = bitmap.xResolution > bitmap.yResolution ? bitmap.xResolution : bitmap.yResolution;
+    if (code == imaging::Success) {
+        const scan_file::SaveChoice choice =
+            scan_file::saveChoiceFor(scan_file::extensionOf(info.FilePath), bitmap.bitsPerPixel, info);
+        const imaging::SaveOptions options{info.Resolution, info.Resolution, page};
+        FCTL_DETAIL("LEADTOOLS SaveFile Process.");
+        code = imaging::L_SaveFile(info.FilePath, bitmap, choice.format, choice.bitsPerPixel, choice.qualityFactor,
+                                   choice.flags, SaveRowsCallback, nullptr, options);
+        if (code != imaging::Success) FCTL_ERROR("QD can't executes L_SaveFile.");
+    }
+    imaging::freeBitmap(bitmap);
+    return imaging::resultOfImaging(code);
+}
+
+int ScanTo::SaveRowsCallback(const imaging::Bitmap& bitmap, std::uint8_t* buffer, std::int32_t firstRow,
+                             std::int32_t rowCount, void*) {
+    for (std::int32_t y = firstRow; y < firstRow + rowCount; ++y) {
+        std::memcpy(buffer, bitmap.row(y), static_cast<std::size_t>(bitmap.bytesPerLine));
+        buffer += bitmap.bytesPerLine;
+    }
+    return imaging::Success;
+}

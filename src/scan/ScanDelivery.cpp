@@ -1,0 +1,149 @@
+// Scan to file and scan to image: destination names, conversion, and the hand-over to the
+// folder or the viewer application.
+#include "scan/ScanTo.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "fax_launch/PaperPortApp.h"
+#include "support/FixedText.h"
+#include "support/Trace.h"
+#include "support/WaitCursor.h"
+
+namespace {
+
+enum class Viewer { PaperPort, PageManager, Browser, Other };
+
+Viewer viewerOf(std::int32_t appId) {
+    switch (appId) {
+        case 0x21:
+        case 0x22:
+        case 0x42: return Viewer::PaperPort;
+        case 0x1F:
+        case 0x20:
+        case 0x31: return Viewer::PageManager;
+        case 0x06:
+        case 0x07:
+        case 0x38: return Viewer::Browser;
+        default: return Viewer::Other;
+    }
+}
+
+bool isImagingFailure(ResultCode result) {
+    return result == rc::ImagingWriteFailed || result == rc::ImagingOpenFailed || result == rc::ImagingFailed;
+}
+
+const char* nextEntry(const char* entry) { return entry + std::strlen(entry) + 1; }
+
+bool shellOpen(HWND window, const char* program, const char* parameters) {
+    FCTL_DETAIL("View File \"%s\".", parameters);
+    const auto shell = reinterpret_cast<INT_PTR>(ShellExecuteA(window, "open", program, parameters, nullptr, SW_SHOW));
+    return shell > 32;
+}
+
+}  // namespace
+
+ResultCode ScanTo::ScanToFileProcess(HWND window, ScanFileInfo& info, TargetInfo targetInfo, int count,
+                                     const char* scannedList) {
+    if (count <= 0) return rc::Ok;
+    const auto destinations = NewPathList(count);
+    if (!destinations) return rc::OutOfMemory;
+    ResultCode result = FileCtrl::MakeTargetFilePathList(destinations.get(), targetInfo, count);
+    if (result == rc::Ok) result = ConvertFile(window, scannedList, destinations.get(), info, targetInfo, count);
+    if (isImagingFailure(result)) result = rc::OutputNotWritten;
+    if (result == rc::Ok && targetInfo.PopFolder == 1) {
+        FCTL_DETAIL("Launch folder");
+        result = FileCtrl::ExecuteOpenFolder(window, targetInfo.FinalFolderPath);
+        // Both outcomes are written at the error level.
+        if (result == rc::Ok)
+            FCTL_ERROR("Show Folder success.");
+        else
+            FCTL_ERROR("Show Folder failed.");
+    }
+    return result;
+}
+
+ResultCode ScanTo::ScanToImageProcess(HWND window, ScanFileInfo& info, TargetInfo targetInfo, int count,
+                                      const char* scannedList) {
+    if (count <= 0) return rc::Ok;
+    const auto destinations = NewPathList(count);
+    if (!destinations) return rc::OutOfMemory;
+    ResultCode result = FileCtrl::MakeTargetFilePathList(destinations.get(), targetInfo, count);
+    if (result == rc::Ok) result = ConvertFile(window, scannedList, destinations.get(), info, targetInfo, count);
+    if (result == rc::Ok) result = TransferImageToApp(window, destinations.get(), info, targetInfo, count);
+    return result == rc::OutputNotWritten ? rc::ScanNotDelivered : result;
+}
+
+ResultCode ScanTo::TransferImageToApp(HWND window, const char* destinationList, const ScanFileInfo& info,
+                                      TargetInfo targetInfo, int count) {
+    WaitCursor busy;
+    MethodTrace trace("ScanTo::TransferImageToApp");
+    const int files = info.nMultiPageType == 1 ? 1 : count;
+    const Viewer viewer = viewerOf(targetInfo.TargetAppID);
+    ResultCode result = rc::Ok;
+    char parameters[kPathLen + 2];
+    if (viewer == Viewer::PaperPort) {
+        FCTL_DETAIL("Target-Application is PaperPort.");
+        const char* file = destinationList;
+        for (int i = 0; i < files && result == rc::Ok; ++i, file = nextEntry(file)) {
+            FCTL_DETAIL("View Folder \"%s\".", targetInfo.FinalFolderPath);
+            if (LaunchPaperPort(targetInfo.FinalFolderPath, file) != rc::Ok) {
+                FCTL_ERROR("QD can't open PaperPort.");
+                result = rc::ViewerLaunchFailed;
+            }
+        }
+        return result;
+    }
+    if (viewer == Viewer::PageManager) {
+        FCTL_DETAIL("Target-Application is PageManager.");
+        std::snprintf(parameters, sizeof parameters, "\"%s\"", destinationList);
+        if (!shellOpen(window, targetInfo.TargetAppFullPath, parameters)) {
+            FCTL_ERROR("QD can't open PageManager.");
+            result = rc::ViewerLaunchFailed;
+        }
+        return result;
+    }
+    FCTL_DETAIL("Target-Application is \"%s\".", targetInfo.TargetAppFullPath);
+    const bool showFolder = viewer == Viewer::Browser &&
+                            scan_file::isFolderShownByBrowser(text::fieldText(targetInfo.Extern, sizeof targetInfo.Extern));
+    const char* file = destinationList;
+    for (int i = 0; i < files && result == rc::Ok; ++i, file = nextEntry(file)) {
+        if (showFolder) {
+            std::snprintf(parameters, sizeof parameters, "%s", targetInfo.FinalFolderPath);
+            FCTL_DETAIL("Open File with InternetExplorer.");
+        } else {
+            std::snprintf(parameters, sizeof parameters, "\"%s\"", file);
+        }
+        if (!shellOpen(window, targetInfo.TargetAppFullPath, parameters)) {
+            FCTL_ERROR("QD can't open Application.");
+            result = rc::ViewerLaunchFailed;
+        }
+    }
+    return result;
+}
+
+ResultCode ScanTo::LaunchPaperPort(char (&folder)[kPathLen], const char* file) {
+    PaperPortApp paperPort;
+    const HRESULT connected = paperPort.Connect();
+    // Without OLE or without the application there is nothing to show the scan in.
+    if (connected == CO_E_CLASSSTRING || connected == RPC_E_CHANGED_MODE)
+        return rc::Ok;
+    if (FAILED(connected)) return rc::ViewerLaunchFailed;
+    FileCtrl::AddBackslash(folder);
+    bool shown = false;
+    paperPort.OpenDesktop(folder, shown);
+    if (!shown) {
+        FCTL_ERROR("QD can't executes PP's func OpenDesktop.");
+        return rc::ViewerLaunchFailed;
+    }
+    DebugCallTrace(TraceLevel::Trace, "QD executes PP's func OpenDesktop.");
+    if (file && *file) {
+        paperPort.WaitUntilFileTaken(file);
+        paperPort.SelectFile(file);
+        paperPort.ShowSelection();
+        paperPort.Finish();
+    }
+    return rc::Ok;
+}

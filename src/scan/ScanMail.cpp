@@ -1,0 +1,140 @@
+// Scan to e-mail: the pages converted into a work folder of their own and handed to the mail
+// client, through Simple MAPI or by starting the mail program with each file.
+#include "scan/ScanTo.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "scan/MapiMail.h"
+#include "support/FixedText.h"
+#include "support/Trace.h"
+#include "support/UniqueHandle.h"
+#include "support/WaitCursor.h"
+
+namespace {
+
+constexpr char kWorkFolderName[] = "KsQDTemp";
+constexpr DWORD kMailerWaitMs = 10000;
+constexpr int kMostMailerWaits = 6;
+
+bool usesMapi(std::int32_t appId) {
+    switch (appId) {
+        case 0x0B:
+        case 0x0C:
+        case 0x0D:
+        case 0x0E:
+        case 0x39:
+        case 0x3B:
+        case 0x3D: return true;
+        default: return false;
+    }
+}
+
+bool fileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+const char* nextEntry(const char* entry) { return entry + std::strlen(entry) + 1; }
+
+void bringToTop(HWND window) { SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE); }
+
+}  // namespace
+
+ResultCode ScanTo::ScanToEMailProcess(HWND window, ScanFileInfo& info, TargetInfo targetInfo, int count,
+                                      const char* scannedList) {
+    if (count <= 0) return rc::Ok;
+    const auto destinations = NewPathList(count);
+    if (!destinations) return rc::OutOfMemory;
+    DeleteTempFolder();
+    GetTempFolderPath(targetInfo.FinalFolderPath);
+    // A folder that cannot be made fails the names or the conversion next.
+    CreateDirectoryA(targetInfo.FinalFolderPath, nullptr);
+    ResultCode result = FileCtrl::MakeTargetFilePathList(destinations.get(), targetInfo, count);
+    if (result == rc::Ok) result = ConvertFile(window, scannedList, destinations.get(), info, targetInfo, count);
+    if (result == rc::Ok) result = TransferImageToMailer(window, destinations.get(), info, targetInfo, count);
+    return result == rc::OutputNotWritten ? rc::ScanNotDelivered : result;
+}
+
+ResultCode ScanTo::TransferImageToMailer(HWND window, const char* destinationList, const ScanFileInfo& info,
+                                         const TargetInfo& targetInfo, int count) {
+    WaitCursor busy;
+    MethodTrace trace("ScanTo::TransferImageToMailer");
+    bringToTop(window);
+    const int files = info.nMultiPageType == 1 ? 1 : count;
+    char hostFolder[kPathLen];
+    FileCtrl::GetModuleFolder(hostFolder);
+    const auto mailer = text::terminated(targetInfo.TargetAppFullPath);
+    ResultCode result = rc::Ok;
+    if (usesMapi(targetInfo.TargetAppID)) {
+        FCTL_DETAIL("MAPI_Createfile Start");
+        result = SendMailByMAPI(destinationList, files, text::terminated(targetInfo.Extern).data(), mailer.data());
+        // Both outcomes are written at the error level.
+        if (result != rc::Ok)
+            FCTL_ERROR("MAPI_Createfile Error.");
+        else
+            FCTL_ERROR("MAPI_Createfile executes.");
+    } else {
+        FCTL_DETAIL("Read_Email func executes.");
+        int waits = 0;
+        const char* file = destinationList;
+        for (int i = 0; i < files && result == rc::Ok; ++i, file = nextEntry(file)) {
+            SHELLEXECUTEINFOA start{};
+            start.cbSize = sizeof start;
+            start.fMask = SEE_MASK_NOCLOSEPROCESS;
+            start.hwnd = window;
+            start.lpVerb = "open";
+            start.lpFile = mailer.data();
+            start.lpParameters = file;
+            start.lpDirectory = hostFolder;
+            start.nShow = SW_SHOWNORMAL;
+            ShellExecuteExA(&start);
+            const win::UniqueHandle process(start.hProcess);
+            FCTL_DETAIL("Microsoft Outlook opens with scaned file.");
+            if (reinterpret_cast<INT_PTR>(start.hInstApp) <= 32) {
+                FCTL_ERROR("Microsoft Outlook can't open.");
+                result = rc::MailHandOverFailed;
+                break;
+            }
+            // The mail program may take the file only once it has ended; the waits are
+            // bounded over all files together.
+            bool exists = true;
+            do {
+                if (WaitForSingleObject(process.get(), kMailerWaitMs) == WAIT_OBJECT_0) exists = fileExists(file);
+                if (++waits > kMostMailerWaits) {
+                    FCTL_ERROR("Scaned file can't open.");
+                    result = rc::ScanNotDelivered;
+                }
+            } while (!exists && result == rc::Ok);
+        }
+    }
+    bringToTop(window);
+    return result;
+}
+
+ResultCode ScanTo::SendMailByMAPI(const char* destinationList, int fileCount, const char* extension,
+                                  const char* libraryPath) {
+    return mapi_mail::SendMail(destinationList, fileCount, extension, libraryPath);
+}
+
+int ScanTo::GetTempFolderPath(char* output) {
+    if (!output) return 0;
+    char tempFolder[kPathLen];
+    SystemTempFolder(tempFolder);
+    std::snprintf(output, kPathLen, "%s%s", tempFolder, kWorkFolderName);
+    return 1;
+}
+
+void ScanTo::DeleteTempFolder() {
+    char tempFolder[kPathLen];
+    SystemTempFolder(tempFolder);
+    // Without the system's temporary folder the name would point into the current folder.
+    if (!tempFolder[0]) return;
+    // Zero-filled one past the longest path: the shell wants the list double-NUL terminated.
+    char folder[kPathLen + 1] = {};
+    GetTempFolderPath(folder);
+    SHFILEOPSTRUCTA operation{};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = folder;
+    operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_NOERRORUI;
+    SHFileOperationA(&operation);  // nothing to delete is no failure
+}

@@ -1,0 +1,240 @@
+// Scan to file through DispatchFuncMessage, with the virtual scanner: destination names,
+// the pages read back, the scanned BMPs gone, and the failures the stand-ins can provoke.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ImageReadBack.h"
+#include "ScanToFixture.h"
+#include "scan/imaging/Imaging.h"
+
+using namespace scanto_test;
+using testenv::ScopedEnv;
+
+namespace {
+
+constexpr std::int32_t kScanToFile = 0x1000008;
+
+enum class Output { Bmp, Jpeg, Tiff, Tiff1Bit, Png, Pdf, None };
+
+struct TypeRow {
+    std::int32_t fileType;
+    const char* extension;
+    Output output;
+    bool multiPage;
+};
+
+// Every row of the extension table. Types without a writer (FPX, the OCR formats) fail the
+// save, which scan to file reports as its own failure.
+const TypeRow kTypes[] = {
+    {0, ".bmp", Output::Bmp, false},       {1, ".bmp", Output::Bmp, false},       {2, ".bmp", Output::Bmp, false},
+    {3, ".jpg", Output::Jpeg, false},      {4, ".tif", Output::Tiff, false},      {5, ".tif", Output::Tiff, false},
+    {6, ".tif", Output::Tiff1Bit, false},  {7, ".tif", Output::Tiff1Bit, false},  {8, ".tif", Output::Tiff, true},
+    {9, ".tif", Output::Tiff, true},       {10, ".tif", Output::Tiff1Bit, true},  {11, ".tif", Output::Tiff1Bit, true},
+    {12, ".png", Output::Png, false},      {13, ".fpx", Output::None, false},     {14, ".pdf", Output::Pdf, true},
+    {15, ".txt", Output::None, false},     {16, ".wri", Output::None, false},     {17, ".rtf", Output::None, false},
+    {18, ".htm", Output::None, false},     {19, ".xls", Output::None, false},     {20, ".xls", Output::None, false},
+    {21, ".bmp", Output::Bmp, false},      {22, ".lwp", Output::None, false},     {23, ".wk1", Output::None, false},
+    {24, ".wpd", Output::None, false},
+};
+
+class ScanToFileTest : public ScanToTest {
+protected:
+    std::int32_t press(const Button& b) { return ScanToTest::press(kScanToFile, b); }
+    // The destination names the button's settings call for.
+    std::vector<std::string> expectedNames(const TypeRow& row, bool saveAs) const {
+        const int files = row.multiPage ? 1 : kSheets;
+        std::vector<std::string> names;
+        for (int i = 0; i < files; ++i) {
+            // Save-as names take a counter whenever more than one page was scanned.
+            if (saveAs)
+                names.push_back(format_ + (kSheets == 1 ? "" : counted(i)) + row.extension);
+            else
+                names.push_back(format_ + dateStamp() + counted(i) + row.extension);
+        }
+        return names;
+    }
+};
+
+void expectPage(const std::string& path, Output output, int page) {
+    SCOPED_TRACE(path + " page " + std::to_string(page));
+    readback::Image image;
+    std::string error;
+    switch (output) {
+        case Output::Bmp: {
+            imaging::Bitmap bitmap;
+            ASSERT_EQ(imaging::Success, imaging::L_LoadBitmap(path.c_str(), bitmap));
+            EXPECT_EQ(kWidth, bitmap.width);
+            EXPECT_EQ(kHeight, bitmap.height);
+            EXPECT_EQ(24, bitmap.bitsPerPixel);
+            return;
+        }
+        case Output::Jpeg: ASSERT_TRUE(readback::readJpeg(path, image, error)) << error; break;
+        case Output::Png: ASSERT_TRUE(readback::readPng(path, image, error)) << error; break;
+        case Output::Tiff:
+        case Output::Tiff1Bit:
+            ASSERT_TRUE(readback::readTiff(path, page - 1, image, error)) << error;
+            EXPECT_EQ(output == Output::Tiff1Bit ? 1 : 8, image.bitsPerSample);
+            break;
+        default: FAIL() << "no reader";
+    }
+    EXPECT_EQ(kWidth, image.width);
+    EXPECT_EQ(kHeight, image.height);
+    EXPECT_EQ(50, static_cast<int>(image.xResolution + 0.5));
+}
+
+}  // namespace
+
+TEST_F(ScanToFileTest, EveryFileTypeInBothNamingModes) {
+    for (const bool saveAs : {false, true}) {
+        for (const TypeRow& row : kTypes) {
+            SCOPED_TRACE(testing::Message() << "FileType " << row.fileType << (saveAs ? ", save as" : ", dated"));
+            const std::string folder = out_ + "\\t" + std::to_string(row.fileType) + (saveAs ? "s" : "d");
+            const std::int32_t result = press({row.fileType, saveAs, folder});
+            if (row.output == Output::None) {
+                // The first page fails; the pages after it are left unconverted.
+                EXPECT_EQ(0x30302, result);
+                EXPECT_EQ(kSheets - 1, static_cast<int>(scannedLeft().size()));
+                removeScannedLeft();
+                continue;
+            }
+            EXPECT_TRUE(scannedLeft().empty()) << "scanned BMPs left in the temporary folder";
+            EXPECT_EQ(0, result);
+            const std::vector<std::string> names = expectedNames(row, saveAs);
+            EXPECT_EQ(names, filesIn(folder, "*"));
+            if (row.output == Output::Pdf) continue;  // read by check-scan-to-file-output.sh
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                const std::string path = folder + "\\" + names[i];
+                if (row.multiPage) {
+                    EXPECT_EQ(kSheets, readback::tiffPageCount(path));
+                    for (int page = 1; page <= kSheets; ++page) expectPage(path, row.output, page);
+                } else {
+                    expectPage(path, row.output, 1);
+                }
+            }
+        }
+    }
+}
+
+// The PDFs and multi-page TIFFs for the Linux tools, in the folder the check script reads.
+TEST_F(ScanToFileTest, OutputsForTheLinuxTools) {
+    const std::string folder = windowsPath(SCAN_TO_FILE_OUT_DIR);
+    for (const std::string name : {"pdf", "tiff"}) {
+        const std::string sub = folder + "\\" + name;
+        for (const std::string& f : filesIn(sub, "*")) DeleteFileA((sub + "\\" + f).c_str());
+    }
+    const std::pair<std::int32_t, std::string> rows[] = {{14, "pdf"}, {8, "tiff"}, {11, "tiff"}};
+    for (const auto& [fileType, sub] : rows) {
+        SCOPED_TRACE(fileType);
+        Button b{fileType, true, folder + "\\" + sub, "type" + std::to_string(fileType)};
+        EXPECT_EQ(0, press(b));
+    }
+    EXPECT_EQ((std::vector<std::string>{"type14_00000.pdf"}), filesIn(folder + "\\pdf", "*"));
+    EXPECT_TRUE(filesIn(windowsPath(tempFolder()), "type14*.jpg").empty()) << "intermediate JPEGs left";
+}
+
+TEST_F(ScanToFileTest, GreyPagesToJpegAreColour) {
+    const std::string folder = out_ + "\\grey";
+    ASSERT_EQ(0, press({3, true, folder, "", 2}));
+    readback::Image image;
+    std::string error;
+    ASSERT_TRUE(readback::readJpeg(folder + "\\" + format_ + counted(0) + ".jpg", image, error)) << error;
+    EXPECT_EQ(3, image.channels);
+}
+
+TEST_F(ScanToFileTest, SaveAsReplacesAnEarlierFile) {
+    const std::string folder = out_ + "\\again";
+    ASSERT_EQ(0, press({14, true, folder}));
+    ASSERT_EQ(0, press({14, true, folder}));
+    EXPECT_EQ((std::vector<std::string>{format_ + counted(0) + ".pdf"}), filesIn(folder, "*"));
+}
+
+TEST_F(ScanToFileTest, DatedNamesCountOnPastTakenOnes) {
+    const std::string folder = out_ + "\\dated";
+    ASSERT_EQ(0, press({3, false, folder}));
+    ASSERT_EQ(0, press({3, false, folder}));
+    std::vector<std::string> expected;
+    for (int i = 0; i < 2 * kSheets; ++i) expected.push_back(format_ + dateStamp() + counted(i) + ".jpg");
+    EXPECT_EQ(expected, filesIn(folder, "*"));
+}
+
+TEST_F(ScanToFileTest, DestinationThatIsAFileStopsBeforeScanning) {
+    const std::string file = out_ + "\\plain";
+    testenv::writeFile(file, "x");
+    EXPECT_EQ(0x400F05, press({3, false, file}));
+    const std::vector<std::string> calls = scannerCalls();
+    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(),
+                             [](const std::string& l) { return l.rfind("QDInitialize", 0) == 0; }));
+}
+
+TEST_F(ScanToFileTest, MissingFolderIsCreatedWithItsParents) {
+    const std::string folder = out_ + "\\new\\deeper";
+    EXPECT_EQ(0, press({12, false, folder}));
+    EXPECT_EQ(kSheets, static_cast<int>(filesIn(folder, "*.png").size()));
+}
+
+// The host window is brought to the top after the scan; removing the folder then stands for
+// a folder deleted while the scanner ran.
+namespace {
+std::string g_folderToRemove;
+WNDPROC g_hostProc = nullptr;
+LRESULT CALLBACK removingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_WINDOWPOSCHANGING && !g_folderToRemove.empty()) {
+        RemoveDirectoryA(g_folderToRemove.c_str());
+        g_folderToRemove.clear();
+    }
+    return CallWindowProcA(g_hostProc, window, message, wParam, lParam);
+}
+}  // namespace
+
+TEST_F(ScanToFileTest, FolderDeletedDuringTheScanIsCreatedAgain) {
+    const std::string folder = out_ + "\\vanishing";
+    g_folderToRemove = folder;
+    g_hostProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(fctl_.window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(removingProc)));
+    EXPECT_EQ(0, press({3, false, folder}));
+    SetWindowLongPtrA(fctl_.window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_hostProc));
+    EXPECT_TRUE(g_folderToRemove.empty()) << "the window was not brought to the top";
+    EXPECT_EQ(kSheets, static_cast<int>(filesIn(folder, "*.jpg").size()));
+    const std::vector<std::string> trace = fctl_.traceTexts();
+    EXPECT_EQ(2, std::count(trace.begin(), trace.end(), "\tQD3 FCtl\t Appointed Folder \"" + folder + "\" is not existence."));
+}
+
+struct FailureRow {
+    const char* what;
+    const char* scannerFail;
+    const char* status;
+    const char* count;
+    const char* pdfFail;
+    std::int32_t fileType;
+    std::int32_t expected;
+    bool scannedKept;  // the run ends before the conversion
+};
+
+TEST_F(ScanToFileTest, FailuresOfScannerAndWriter) {
+    const FailureRow rows[] = {
+        {"no image", "noimage", nullptr, nullptr, nullptr, 3, 0x30018, false},
+        {"device refused with status", "open", "0x5A5A", nullptr, nullptr, 3, 0x5A5A, false},
+        {"scan failed with status", "scan", "0x1234", nullptr, nullptr, 3, 0x1234, false},
+        {"a count of 0 ends quietly", nullptr, nullptr, "0", nullptr, 3, 0, true},
+        {"PDF open refused", nullptr, nullptr, nullptr, "open", 14, 0x3171F, true},
+        {"PDF page 2 refused", nullptr, nullptr, nullptr, "write:2", 14, 0x30320, true},
+        {"PDF close refused", nullptr, nullptr, nullptr, "close", 14, 0x30302, false},
+    };
+    for (const FailureRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScopedEnv fail("KSQDSCAN_FAIL", optionalText(row.scannerFail));
+        ScopedEnv status("KSQDSCAN_STATUS", optionalText(row.status));
+        ScopedEnv count("KSQDSCAN_COUNT", optionalText(row.count));
+        ScopedEnv pdf("KSIMGPDF_FAIL", optionalText(row.pdfFail));
+        EXPECT_EQ(row.expected, press({row.fileType, true, out_ + "\\failures"}));
+        EXPECT_EQ(row.scannedKept, !scannedLeft().empty());
+        removeScannedLeft();
+        EXPECT_TRUE(filesIn(windowsPath(tempFolder()), format_ + "*.jpg").empty()) << "intermediate JPEGs left";
+    }
+}
