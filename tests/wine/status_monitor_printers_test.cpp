@@ -79,12 +79,12 @@ public:
         }
     }
 
-    bool add(const PrinterSpec& spec) {
+    bool add(const PrinterSpec& wanted) {
         PRINTER_INFO_2A info{};
-        info.pPrinterName = const_cast<char*>(spec.name.c_str());
-        info.pDriverName = const_cast<char*>(spec.driver.c_str());
-        info.pPortName = const_cast<char*>(spec.port.c_str());
-        info.pComment = spec.comment ? const_cast<char*>(spec.comment->c_str()) : nullptr;
+        info.pPrinterName = const_cast<char*>(wanted.name.c_str());
+        info.pDriverName = const_cast<char*>(wanted.driver.c_str());
+        info.pPortName = const_cast<char*>(wanted.port.c_str());
+        info.pComment = wanted.comment ? const_cast<char*>(wanted.comment->c_str()) : nullptr;
         info.pPrintProcessor = const_cast<char*>("WinPrint");
         info.pDatatype = const_cast<char*>("RAW");
         HANDLE printer = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&info));
@@ -152,8 +152,8 @@ void checkRow(const Row& row) {
     SCOPED_TRACE(row.label);
     InstalledPrinters installed;
     std::vector<std::string> names;
-    for (const PrinterSpec& spec : row.printers) {
-        const PrinterSpec expandedSpec{expand(spec.name), expand(spec.driver), spec.port, spec.comment};
+    for (const PrinterSpec& wanted : row.printers) {
+        const PrinterSpec expandedSpec{expand(wanted.name), expand(wanted.driver), wanted.port, wanted.comment};
         ASSERT_TRUE(installed.add(expandedSpec)) << expandedSpec.name << ": error " << GetLastError();
         names.push_back(expandedSpec.name);
     }
