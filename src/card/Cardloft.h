@@ -5,6 +5,7 @@
 
 #include "core/ActionRecords.h"
 #include "core/ResultCode.h"
+#include "scan/FileCtrl.h"
 #include "support/VersionInfo.h"
 
 class Cardloft {
@@ -18,5 +19,6 @@ public:
                                       char (&deviceName)[kNameLen]);
 
 private:
+    FileCtrl fileCtrl_;
     VersionInfo versionInfo_;
 };
