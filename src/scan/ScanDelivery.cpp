@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "fax_launch/PaperPortApp.h"
 #include "support/FixedText.h"
@@ -106,8 +107,8 @@ ResultCode ScanTo::TransferImageToApp(HWND window, const char* destinationList, 
         return result;
     }
     FCTL_DETAIL("Target-Application is \"%s\".", targetInfo.TargetAppFullPath);
-    const bool showFolder = viewer == Viewer::Browser &&
-                            scan_file::isFolderShownByBrowser(text::fieldText(targetInfo.Extern, sizeof targetInfo.Extern));
+    const std::string_view extension = text::fieldText(targetInfo.Extern, sizeof targetInfo.Extern);
+    const bool showFolder = viewer == Viewer::Browser && scan_file::isFolderShownByBrowser(extension);
     const char* file = destinationList;
     for (int i = 0; i < files && result == rc::Ok; ++i, file = nextEntry(file)) {
         if (showFolder) {

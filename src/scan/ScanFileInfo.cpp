@@ -50,9 +50,11 @@ constexpr int kJpegQualityFactor = 30;
 SaveChoice saveChoiceFor(std::string_view extension, int pageBitsPerPixel, const ScanFileInfo& info) {
     if (extension == ".bmp") return {imaging::FormatBmp, 0, 0, kPlainSave};
     // Grey pages go into colour JPEGs.
-    if (extension == ".jpg") return {imaging::FormatJpeg, pageBitsPerPixel == 8 ? 24 : 0, kJpegQualityFactor, kPlainSave};
+    if (extension == ".jpg")
+        return {imaging::FormatJpeg, pageBitsPerPixel == 8 ? 24 : 0, kJpegQualityFactor, kPlainSave};
     if (extension == ".tif")
-        return {tiffFormatOf(info.nCompressType), 0, 0, info.nMultiPageType == 1 ? imaging::SaveAppendPage : kPlainSave};
+        return {tiffFormatOf(info.nCompressType), 0, 0,
+                info.nMultiPageType == 1 ? imaging::SaveAppendPage : kPlainSave};
     if (extension == ".png") return {imaging::FormatPng, 0, 0, kPlainSave};
     return {-1, 0, 0, kPlainSave};
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FctlHarness.h"
@@ -64,20 +65,43 @@ inline std::optional<std::string> optionalText(const char* text) {
 }
 
 struct Button {
-    std::int32_t fileType = 3;
-    bool saveAs = false;
+    Button(std::int32_t type, bool asSaveAs, std::string destination)
+        : fileType(type), saveAs(asSaveAs), folder(std::move(destination)) {}
+    Button& app(std::int32_t id, std::string path) {
+        appId = id;
+        appPath = std::move(path);
+        return *this;
+    }
+    Button& named(std::string nameFormat) {
+        format = std::move(nameFormat);
+        return *this;
+    }
+    Button& colour(int type) {
+        colorType = type;
+        return *this;
+    }
+    Button& showFolder() {
+        popFolder = 1;
+        return *this;
+    }
+
+    std::int32_t fileType;
+    bool saveAs;
     std::string folder;
     std::string format;  // empty: the fixture's own
     int colorType = 3;   // colour
     int popFolder = 0;
     std::int32_t appId = 0;
     std::string appPath;
+    int enableWia = 0;
+    int uiMode = 0;
 };
 
 class ScanToTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fctl_.dir().copyFromBin("ksqdtwn.dll");
+        fctl_.dir().copyFromBin("ksqdwia.dll");
         CreateDirectoryA(out_.c_str(), nullptr);
     }
     void TearDown() override {
@@ -91,12 +115,13 @@ protected:
         const std::string type = std::to_string(b.fileType);
         char section[32];
         std::snprintf(section, sizeof section, "[0x%X]\n", static_cast<unsigned>(buttonId));
-        return "[Device]\nScnDevName = QD3 Scanner\nEnableWIA = 0\n" + std::string(section) +
+        return "[Device]\nScnDevName = QD3 Scanner\nEnableWIA = " + std::to_string(b.enableWia) + "\n" + section +
                "PaperSizeID = 6\nScanResolution = 50\nColorType = " + std::to_string(b.colorType) +
                "\nFileNameFormat = " + format + "\nSaveAsFileNameFormat = " + format + "\nFileType = " + type +
                "\nSaveAsFileType = " + type + "\nFinalFolderPath = " + b.folder + "\nSaveAsFolderPath = " + b.folder +
                "\nSaveAs = " + (b.saveAs ? "1" : "0") + "\nPopFolder = " + std::to_string(b.popFolder) +
-               "\nTargetAppID = " + std::to_string(b.appId) + "\nTargetAppFullPath = " + b.appPath + "\n";
+               "\nTargetAppID = " + std::to_string(b.appId) + "\nTargetAppFullPath = " + b.appPath +
+               "\nUImode = " + std::to_string(b.uiMode) + "\n";
     }
     // The data-control stand-in reads its settings at start-up, so each press starts afresh.
     std::int32_t press(std::int32_t buttonId, const Button& b) {

@@ -131,8 +131,7 @@ TEST_F(ScanToFileTest, OutputsForTheLinuxTools) {
     const std::pair<std::int32_t, std::string> rows[] = {{14, "pdf"}, {8, "tiff"}, {11, "tiff"}};
     for (const auto& [fileType, sub] : rows) {
         SCOPED_TRACE(fileType);
-        Button b{fileType, true, folder + "\\" + sub, "type" + std::to_string(fileType)};
-        EXPECT_EQ(0, press(b));
+        EXPECT_EQ(0, press(Button(fileType, true, folder + "\\" + sub).named("type" + std::to_string(fileType))));
     }
     EXPECT_EQ((std::vector<std::string>{"type14_00000.pdf"}), filesIn(folder + "\\pdf", "*"));
     EXPECT_TRUE(filesIn(windowsPath(tempFolder()), "type14*.jpg").empty()) << "intermediate JPEGs left";
@@ -140,7 +139,7 @@ TEST_F(ScanToFileTest, OutputsForTheLinuxTools) {
 
 TEST_F(ScanToFileTest, GreyPagesToJpegAreColour) {
     const std::string folder = out_ + "\\grey";
-    ASSERT_EQ(0, press({3, true, folder, "", 2}));
+    ASSERT_EQ(0, press(Button(3, true, folder).colour(2)));
     readback::Image image;
     std::string error;
     ASSERT_TRUE(readback::readJpeg(folder + "\\" + format_ + counted(0) + ".jpg", image, error)) << error;
@@ -202,7 +201,8 @@ TEST_F(ScanToFileTest, FolderDeletedDuringTheScanIsCreatedAgain) {
     EXPECT_TRUE(g_folderToRemove.empty()) << "the window was not brought to the top";
     EXPECT_EQ(kSheets, static_cast<int>(filesIn(folder, "*.jpg").size()));
     const std::vector<std::string> trace = fctl_.traceTexts();
-    EXPECT_EQ(2, std::count(trace.begin(), trace.end(), "\tQD3 FCtl\t Appointed Folder \"" + folder + "\" is not existence."));
+    const std::string missing = "\tQD3 FCtl\t Appointed Folder \"" + folder + "\" is not existence.";
+    EXPECT_EQ(2, std::count(trace.begin(), trace.end(), missing)) << "both folder checks found it missing";
 }
 
 struct FailureRow {
@@ -237,4 +237,45 @@ TEST_F(ScanToFileTest, FailuresOfScannerAndWriter) {
         removeScannedLeft();
         EXPECT_TRUE(filesIn(windowsPath(tempFolder()), format_ + "*.jpg").empty()) << "intermediate JPEGs left";
     }
+}
+
+TEST_F(ScanToFileTest, ScanModuleFollowsTheWiaSetting) {
+    const std::pair<int, std::string> rows[] = {{0, "QDInitialize TWAIN "}, {1, "QDInitialize WIA "}};
+    for (const auto& [enableWia, first] : rows) {
+        SCOPED_TRACE(first);
+        DeleteFileA(fctl_.dir().file("calls-scanner.log").c_str());
+        Button b{3, false, out_ + "\\wia" + std::to_string(enableWia)};
+        b.enableWia = enableWia;
+        EXPECT_EQ(0, press(b));
+        const std::vector<std::string> calls = scannerCalls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(0u, calls.front().rfind(first, 0)) << calls.front();
+    }
+}
+
+// In UI mode the pages are described by what the module's own dialog chose.
+TEST_F(ScanToFileTest, UiModeTakesThePageTheModuleReports) {
+    ScopedEnv ui("KSQDSCAN_UI", "xres=100,yres=50,width=3544,length=2363");
+    const std::string folder = out_ + "\\ui";
+    Button b{12, true, folder};
+    b.uiMode = 1;
+    ASSERT_EQ(0, press(b));
+    const std::vector<std::string> trace = fctl_.traceTexts();
+    for (const std::string line : {"Width=354", "Height=118", "Resolution=100"})
+        EXPECT_NE(trace.end(), std::find(trace.begin(), trace.end(), "\tQD3 FCtl\t Scan-File Information. " + line))
+            << line;
+    readback::Image image;
+    std::string error;
+    ASSERT_TRUE(readback::readPng(folder + "\\" + format_ + counted(0) + ".png", image, error)) << error;
+    EXPECT_EQ(354, image.width);
+    EXPECT_EQ(118, image.height);
+}
+
+// The PC-Fax send button scans on its own driver; the print step behind it is not there yet.
+TEST_F(ScanToFileTest, FaxSendScansThenReachesThePrintStep) {
+    EXPECT_EQ(0x31C0E, ScanToTest::press(0x4000001, {3, false, ""}));
+    EXPECT_EQ(kSheets, static_cast<int>(scannedLeft().size())) << "the run ends before any conversion";
+    const std::vector<std::string> trace = fctl_.traceTexts();
+    EXPECT_NE(trace.end(),
+              std::find(trace.begin(), trace.end(), "\tQD3 FCtl\t Start ScanToPrint-ImagePrintOut Process"));
 }

@@ -1,5 +1,9 @@
 #include <tiffio.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
 #include "scan/imaging/Savers.h"
 
 namespace imaging {
@@ -60,6 +64,8 @@ std::uint16_t compressionOf(int format) {
     }
 }
 
+constexpr tmsize_t kStripBytes = 256 * 1024;
+
 void describe(TIFF* tiff, const OutputPage& page) {
     const bool colour = page.bitsPerPixel == 24;
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(page.width));
@@ -71,7 +77,11 @@ void describe(TIFF* tiff, const OutputPage& page) {
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
                  colour ? PHOTOMETRIC_RGB : page.bitsPerPixel == 8 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_MINISWHITE);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, compressionOf(page.format));
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+    // Strips of about 256 KB: libtiff's default of 8 KB makes a strip, and its bookkeeping,
+    // of every row of a 300 dpi page.
+    const tmsize_t scanline = TIFFScanlineSize(tiff);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP,
+                 std::uint32_t(scanline > 0 ? std::max<tmsize_t>(1, kStripBytes / scanline) : 1));
     if (page.xResolution > 0 && page.yResolution > 0) {
         TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
         TIFFSetField(tiff, TIFFTAG_XRESOLUTION, float(page.xResolution));
