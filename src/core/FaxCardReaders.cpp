@@ -4,6 +4,7 @@
 #include "core/FunctionMain.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
+#include "support/ViewerApps.h"
 
 using text::copyField;
 using text::terminated;
@@ -11,7 +12,8 @@ using text::terminated;
 namespace {
 
 // Viewer applications asked for in turn: the PaperPort ones, then the PageManager ones.
-constexpr std::array<int, 6> kCardViewers = {0x42, 0x22, 0x21, 0x31, 0x20, 0x1F};
+constexpr std::array<int, 6> kCardViewers = {viewer::PaperPortC, viewer::PaperPortB,  viewer::PaperPortA,
+                                             viewer::PageManagerC, viewer::PageManagerB, viewer::PageManagerA};
 
 void readLaunch(FaxInfo& info, const QDBtnItem& item) {
     copyField(info.LaunchFullPath, item.LaunchPath);

@@ -9,25 +9,12 @@
 #include "support/FixedText.h"
 #include "support/Trace.h"
 #include "support/UniqueHandle.h"
+#include "support/ViewerApps.h"
 #include "support/WaitCursor.h"
 
 using text::terminated;
 
 namespace {
-
-enum class Viewer { None, PaperPort, PageManager };
-
-Viewer viewerOf(std::int32_t faxAppId) {
-    switch (faxAppId) {
-        case 0x21:
-        case 0x22:
-        case 0x42: return Viewer::PaperPort;
-        case 0x1F:
-        case 0x20:
-        case 0x31: return Viewer::PageManager;
-        default: return Viewer::None;
-    }
-}
 
 bool fileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
@@ -97,8 +84,8 @@ ResultCode PcFax::FaxView(HWND window, FaxInfo faxInfo) {
     MethodTrace trace("PcFax::FaxView");
     WaitCursor busy;
     const auto folder = terminated(faxInfo.ImageSavedFolder);
-    const Viewer viewer = viewerOf(faxInfo.FaxAppID);
-    if (viewer == Viewer::None) {
+    const viewer::Kind kind = viewer::kindOf(faxInfo.FaxAppID);
+    if (kind == viewer::Kind::Other) {
         // A detail line, yet written at the error level.
         DebugCallTrace(TraceLevel::Error, "\tQD3 FCtl\t Open Fax Folder by Explorer.");
         return fileCtrl_.ExecuteOpenFolder(window, folder.data());
@@ -108,7 +95,7 @@ ResultCode PcFax::FaxView(HWND window, FaxInfo faxInfo) {
         FCTL_ERROR("Fax Viewer EXE can not find.");
         return rc::Ok;
     }
-    if (viewer == Viewer::PaperPort) {
+    if (kind == viewer::Kind::PaperPort) {
         FCTL_DETAIL("Fax Viewer is PaperPort");
         showInPaperPort(folder.data());
         return rc::Ok;

@@ -11,6 +11,7 @@
 #include "fax_launch/PaperPortApp.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
+#include "support/ViewerApps.h"
 #include "support/WaitCursor.h"
 
 namespace {
@@ -18,18 +19,13 @@ namespace {
 enum class Viewer { PaperPort, PageManager, Browser, Other };
 
 Viewer viewerOf(std::int32_t appId) {
-    switch (appId) {
-        case 0x21:
-        case 0x22:
-        case 0x42: return Viewer::PaperPort;
-        case 0x1F:
-        case 0x20:
-        case 0x31: return Viewer::PageManager;
-        case 0x06:
-        case 0x07:
-        case 0x38: return Viewer::Browser;
-        default: return Viewer::Other;
+    switch (viewer::kindOf(appId)) {
+        case viewer::Kind::PaperPort: return Viewer::PaperPort;
+        case viewer::Kind::PageManager: return Viewer::PageManager;
+        case viewer::Kind::Other: break;
     }
+    // The browsers' identifiers.
+    return appId == 0x06 || appId == 0x07 || appId == 0x38 ? Viewer::Browser : Viewer::Other;
 }
 
 bool isImagingFailure(ResultCode result) {

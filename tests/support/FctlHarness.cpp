@@ -41,7 +41,10 @@ HWND createHostWindow() {
 FctlHarness::FctlHarness(HarnessModules modules)
     : traceLog_("KSDBGOUT_LOG", dir_.file("trace.log")),
       settings_("KSQDDCTL_SETTINGS", dir_.file("ksqddctl.ini")),
-      callLog_("KSQDDCTL_CALLLOG", dir_.file("calls.log")) {
+      callLog_("KSQDDCTL_CALLLOG", dir_.file("calls.log")),
+      tmp_("TMP", dir_.file("Temp")),
+      temp_("TEMP", dir_.file("Temp")) {
+    CreateDirectoryA(dir_.file("Temp").c_str(), nullptr);
     dir_.copyFromBin("ksqdFCtl.dll");
     dir_.copyFromBin("KsImgPDF.dll");  // bound when ksqdFCtl.dll loads
     if (modules.traceWriter) dir_.copyFromBin("KsDbgOut.dll");

@@ -54,6 +54,10 @@ private:
     ScopedEnv traceLog_;
     ScopedEnv settings_;
     ScopedEnv callLog_;
+    // The temporary folder is the library's scratch space (scanned pages, the mail work
+    // folder it clears at load), so every harness gets one of its own.
+    ScopedEnv tmp_;
+    ScopedEnv temp_;
     HWND window_ = nullptr;
     HMODULE library_ = nullptr;
     PFN_InitFuncControl init_ = nullptr;

@@ -3,19 +3,7 @@
 # qpdf's structure check, pdfinfo's pages and sizes, pdfimages' list of the images stored.
 set -uo pipefail
 dir=$1
-failed=0
-passed=0
-
-expect() {  # description, command...
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    echo "FAILED: $what" >&2
-    failed=$((failed + 1))
-  fi
-}
+source "$(dirname "$0")/check-expect.sh"
 
 # Column-aligned reports with every run of blanks made one space.
 squeezed() { "$@" 2>&1 | tr -s ' '; }
@@ -42,5 +30,4 @@ expect "the write failed while the setting asked for it" pages_are late-setting.
 # Poppler refuses a PDF without pages; qpdf reads it.
 expect "refused pages left an empty PDF" pages_are bad.pdf 0
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+expect_summary

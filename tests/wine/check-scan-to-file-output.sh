@@ -3,19 +3,7 @@
 # and page sizes, and the multi-page TIFFs' pages and compression.
 set -uo pipefail
 dir=$1
-failed=0
-passed=0
-
-expect() {  # description, command...
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    echo "FAILED: $what" >&2
-    failed=$((failed + 1))
-  fi
-}
+source "$(dirname "$0")/check-expect.sh"
 
 # Lines holding the text, with every run of blanks made one space, counted.
 count_is() {  # expected, text, command...
@@ -38,5 +26,4 @@ g4=$dir/tiff/type11_00000.tif
 expect "the Group 4 TIFF has 3 pages" count_is 3 "Compression Scheme: CCITT Group 4" tiffinfo "$g4"
 expect "its pages are 1 bit" count_is 3 "Bits/Sample: 1" tiffinfo "$g4"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+expect_summary
