@@ -121,14 +121,17 @@ TEST_F(ScanToFileTest, EveryFileTypeInBothNamingModes) {
     }
 }
 
-// The PDFs and multi-page TIFFs for the Linux tools, in the folder the check script reads.
+// The outputs the Linux tools read, in the folder the check script reads: the PDF, the
+// multi-page TIFFs, and each single-page kind with the BMP its lossless ones are compared to.
 TEST_F(ScanToFileTest, OutputsForTheLinuxTools) {
     const std::string folder = windowsPath(SCAN_TO_FILE_OUT_DIR);
-    for (const std::string name : {"pdf", "tiff"}) {
+    for (const std::string name : {"pdf", "tiff", "single"}) {
         const std::string sub = folder + "\\" + name;
         for (const std::string& f : filesIn(sub, "*")) DeleteFileA((sub + "\\" + f).c_str());
     }
-    const std::pair<std::int32_t, std::string> rows[] = {{14, "pdf"}, {8, "tiff"}, {11, "tiff"}};
+    const std::pair<std::int32_t, std::string> rows[] = {{14, "pdf"},   {8, "tiff"},   {11, "tiff"},
+                                                         {0, "single"}, {3, "single"}, {4, "single"},
+                                                         {5, "single"}, {6, "single"}, {12, "single"}};
     for (const auto& [fileType, sub] : rows) {
         SCOPED_TRACE(fileType);
         EXPECT_EQ(0, press(Button(fileType, true, folder + "\\" + sub).named("type" + std::to_string(fileType))));
@@ -250,6 +253,25 @@ TEST_F(ScanToFileTest, ScanModuleFollowsTheWiaSetting) {
         const std::vector<std::string> calls = scannerCalls();
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(0u, calls.front().rfind(first, 0)) << calls.front();
+    }
+}
+
+// Without the module the setting picks, the press ends before any scan and leaves nothing.
+TEST_F(ScanToFileTest, MissingScanModuleEndsBeforeScanning) {
+    const std::pair<int, const char*> rows[] = {{0, "ksqdtwn.dll"}, {1, "ksqdwia.dll"}};
+    for (const auto& [enableWia, module] : rows) {
+        SCOPED_TRACE(module);
+        ASSERT_TRUE(DeleteFileA(fctl_.dir().file(module).c_str()));
+        const std::string folder = out_ + "\\nomodule" + std::to_string(enableWia);
+        Button b{3, false, folder};
+        b.enableWia = enableWia;
+        EXPECT_EQ(0x32305, press(b));
+        EXPECT_TRUE(scannerCalls().empty());
+        EXPECT_TRUE(scannedLeft().empty());
+        EXPECT_TRUE(filesIn(folder, "*").empty());
+        const std::vector<std::string> trace = fctl_.traceTexts();
+        EXPECT_NE(trace.end(),
+                  std::find(trace.begin(), trace.end(), "###### QD3 FCtl ERROR ###### Scan-Library is not loaded."));
     }
 }
 
