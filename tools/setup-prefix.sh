@@ -31,3 +31,11 @@ register_paperport_standin() {
 }
 
 register_paperport_standin
+
+# Drive R: is /proc, a folder that refuses new files even to root, whom Wine lets write
+# past the read-only attribute.
+map_read_only_drive() {
+  ln -sfn /proc "$prefix/dosdevices/r:"
+}
+
+map_read_only_drive

@@ -219,3 +219,20 @@ TEST_F(ScanToAppTest, MapiSendsOneMessageAndDeletesTheAttachments) {
     EXPECT_EQ(1, starting("call\t"));
     EXPECT_TRUE(filesIn(workFolder(), "*").empty()) << "attachments left after the send";
 }
+
+// The send's answer: aborting and a failed log-on count as done, anything else fails the
+// button; the attachments are deleted whatever the answer.
+TEST_F(ScanToAppTest, MapiAnswersAndTheAttachments) {
+    const std::string library = windowsPath(testenv::binDir()) + "\\fctl_mapi.dll";
+    const std::string failed = "###### QD3 FCtl ERROR ###### Launch E-Mailer Failed. \"" + library + "\"";
+    const std::pair<const char*, std::int32_t> rows[] = {{"1", 0}, {"3", 0}, {"2", 0x3020A}, {"0x1A", 0x3020A}};
+    for (const auto& [answer, expected] : rows) {
+        SCOPED_TRACE(answer);
+        ScopedEnv result("FCTL_MAPI_RESULT", answer);
+        EXPECT_EQ(expected, press(kScanToEmail, Button(3, false, "").app(0x0B, library)));
+        const Lines trace = fctl_.traceTexts();
+        EXPECT_EQ(expected != 0, std::find(trace.begin(), trace.end(), failed) != trace.end());
+        EXPECT_TRUE(filesIn(workFolder(), "*").empty()) << "attachments left after the send";
+        EXPECT_TRUE(scannedLeft().empty());
+    }
+}

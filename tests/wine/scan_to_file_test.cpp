@@ -301,3 +301,15 @@ TEST_F(ScanToFileTest, FaxSendScansThenReachesThePrintStep) {
     EXPECT_NE(trace.end(),
               std::find(trace.begin(), trace.end(), "\tQD3 FCtl\t Start ScanToPrint-ImagePrintOut Process"));
 }
+
+// Drive R: is mapped to a folder that refuses writes (tools/setup-prefix.sh). As with a type
+// that has no writer, the first page fails and the pages after it stay unconverted.
+TEST_F(ScanToFileTest, ReadOnlyDestinationFailsTheFirstSave) {
+    EXPECT_EQ(0x30302, press({3, false, "R:\\"}));
+    const std::vector<std::string> trace = fctl_.traceTexts();
+    EXPECT_NE(trace.end(),
+              std::find(trace.begin(), trace.end(), "###### QD3 FCtl ERROR ###### QD can't executes L_SaveFile."));
+    EXPECT_EQ(kSheets - 1, static_cast<int>(scannedLeft().size()));
+    removeScannedLeft();
+    EXPECT_TRUE(filesIn("R:", format_ + "*").empty());
+}
