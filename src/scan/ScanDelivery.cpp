@@ -42,13 +42,19 @@ bool shellOpen(HWND window, const char* program, const char* parameters) {
 
 }  // namespace
 
+ResultCode ScanTo::ConvertToDestinations(HWND window, const char* scannedList, char* destinations,
+                                         ScanFileInfo& info, const TargetInfo& targetInfo, int count) {
+    ResultCode result = FileCtrl::MakeTargetFilePathList(destinations, targetInfo, count);
+    if (result == rc::Ok) result = ConvertFile(window, scannedList, destinations, info, targetInfo, count);
+    return result;
+}
+
 ResultCode ScanTo::ScanToFileProcess(HWND window, ScanFileInfo& info, TargetInfo targetInfo, int count,
                                      const char* scannedList) {
     if (count <= 0) return rc::Ok;
     const auto destinations = NewPathList(count);
     if (!destinations) return rc::OutOfMemory;
-    ResultCode result = FileCtrl::MakeTargetFilePathList(destinations.get(), targetInfo, count);
-    if (result == rc::Ok) result = ConvertFile(window, scannedList, destinations.get(), info, targetInfo, count);
+    ResultCode result = ConvertToDestinations(window, scannedList, destinations.get(), info, targetInfo, count);
     if (isImagingFailure(result)) result = rc::OutputNotWritten;
     if (result == rc::Ok && targetInfo.PopFolder == 1) {
         FCTL_DETAIL("Launch folder");
@@ -67,8 +73,7 @@ ResultCode ScanTo::ScanToImageProcess(HWND window, ScanFileInfo& info, TargetInf
     if (count <= 0) return rc::Ok;
     const auto destinations = NewPathList(count);
     if (!destinations) return rc::OutOfMemory;
-    ResultCode result = FileCtrl::MakeTargetFilePathList(destinations.get(), targetInfo, count);
-    if (result == rc::Ok) result = ConvertFile(window, scannedList, destinations.get(), info, targetInfo, count);
+    ResultCode result = ConvertToDestinations(window, scannedList, destinations.get(), info, targetInfo, count);
     if (result == rc::Ok) result = TransferImageToApp(window, destinations.get(), info, targetInfo, count);
     return result == rc::OutputNotWritten ? rc::ScanNotDelivered : result;
 }

@@ -49,8 +49,7 @@ ResultCode ScanTo::ScanToEMailProcess(HWND window, ScanFileInfo& info, TargetInf
     GetTempFolderPath(targetInfo.FinalFolderPath);
     // A folder that cannot be made fails the names or the conversion next.
     CreateDirectoryA(targetInfo.FinalFolderPath, nullptr);
-    ResultCode result = FileCtrl::MakeTargetFilePathList(destinations.get(), targetInfo, count);
-    if (result == rc::Ok) result = ConvertFile(window, scannedList, destinations.get(), info, targetInfo, count);
+    ResultCode result = ConvertToDestinations(window, scannedList, destinations.get(), info, targetInfo, count);
     if (result == rc::Ok) result = TransferImageToMailer(window, destinations.get(), info, targetInfo, count);
     return result == rc::OutputNotWritten ? rc::ScanNotDelivered : result;
 }

@@ -58,6 +58,9 @@ private:
                          const ScanDriver& scanDriver, twain::TW_IMAGEINFO& imageInfo);
     ResultCode DispatchTarget(HWND window, ScanFileInfo& info, const TargetInfo& targetInfo, int count,
                               const char* scannedList);
+    // Names the destinations of a target step and converts the scanned pages into them.
+    ResultCode ConvertToDestinations(HWND window, const char* scannedList, char* destinations, ScanFileInfo& info,
+                                     const TargetInfo& targetInfo, int count);
     ResultCode ConvertPages(const char* scannedList, const char* destinationList, const char* jpegList,
                             ScanFileInfo& info, int count);
 

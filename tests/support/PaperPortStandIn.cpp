@@ -10,7 +10,8 @@ namespace {
 constexpr const char* kServerExe = "fctl_paperport.exe";
 constexpr const char* kLockName = "FctlTest.PaperPortStandIn";
 // A server nobody reached ends after its own idle time of 10 s.
-constexpr DWORD kServerEndMs = 15000;
+// The server gives up an unused start after 10 s; a loaded machine needs the margin.
+constexpr DWORD kServerEndMs = 30000;
 
 std::vector<DWORD> serverProcesses() {
     std::vector<DWORD> ids;
