@@ -9,8 +9,7 @@ namespace {
 
 constexpr const char* kServerExe = "fctl_paperport.exe";
 constexpr const char* kLockName = "FctlTest.PaperPortStandIn";
-// A server nobody reached ends after its own idle time of 10 s.
-// The server gives up an unused start after 10 s; a loaded machine needs the margin.
+// A server nobody reached ends after its own idle time of 10 s; a loaded machine needs the margin.
 constexpr DWORD kServerEndMs = 30000;
 
 std::vector<DWORD> serverProcesses() {
