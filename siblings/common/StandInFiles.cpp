@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "support/UniqueHandle.h"
+#include "support/UniqueResource.h"
 
 namespace standin {
 

@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-#include "core/ActionRecords.h"
-#include "core/ResultCode.h"
+#include "model/ActionRecords.h"
+#include "model/ResultCode.h"
 #include "scan/FileCtrl.h"
 #include "support/VersionInfo.h"
 

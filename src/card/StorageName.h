@@ -1,7 +1,7 @@
 // The card drive's storage-device name, "VENDOR MODEL ...", taken apart.
 #pragma once
 
-#include "core/ActionRecords.h"
+#include "model/ActionRecords.h"
 
 namespace card {
 

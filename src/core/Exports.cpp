@@ -9,7 +9,7 @@
 #include <new>
 
 #include "core/FunctionMain.h"
-#include "core/ResultCode.h"
+#include "model/ResultCode.h"
 
 namespace {
 

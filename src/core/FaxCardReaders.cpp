@@ -2,9 +2,9 @@
 #include <array>
 
 #include "core/FunctionMain.h"
+#include "model/ViewerApps.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
-#include "support/ViewerApps.h"
 
 using text::copyField;
 using text::terminated;

@@ -9,16 +9,16 @@
 #include <ksqddctl.h>
 
 #include "card/Cardloft.h"
-#include "core/ActionRecords.h"
-#include "core/ButtonId.h"
 #include "core/DataCtlApi.h"
-#include "core/ResultCode.h"
-#include "support/ModuleBinding.h"
 #include "fax_launch/DeviceSetting.h"
 #include "fax_launch/PcFax.h"
+#include "model/ActionRecords.h"
+#include "model/ButtonId.h"
+#include "model/ResultCode.h"
 #include "ocr/COCRPageManager.h"
 #include "ocr/COCRPaperPort.h"
 #include "scan/ScanTo.h"
+#include "support/ModuleBinding.h"
 #include "support/VersionInfo.h"
 
 class FunctionMain {

@@ -1,6 +1,6 @@
 // Readers of the scan buttons: the scan parameters, the scan's target and the version.
 #include "core/FunctionMain.h"
-#include "core/ParameterTables.h"
+#include "model/ParameterTables.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "core/ActionRecords.h"
+#include "model/ActionRecords.h"
 
 namespace launch {
 

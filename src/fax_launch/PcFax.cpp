@@ -6,17 +6,15 @@
 
 #include "fax_launch/LaunchText.h"
 #include "fax_launch/PaperPortApp.h"
+#include "model/ViewerApps.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
-#include "support/UniqueHandle.h"
-#include "support/ViewerApps.h"
+#include "support/UniqueResource.h"
 #include "support/WaitCursor.h"
 
 using text::terminated;
 
 namespace {
-
-bool fileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 // What PaperPort does with the folder is not reported: the button has done its part.
 void showInPaperPort(const char* folder) {
@@ -91,7 +89,7 @@ ResultCode PcFax::FaxView(HWND window, FaxInfo faxInfo) {
         return fileCtrl_.ExecuteOpenFolder(window, folder.data());
     }
     const auto viewerPath = terminated(faxInfo.ViewerFullPath);
-    if (!fileExists(viewerPath.data())) {
+    if (!FileCtrl::PathExists(viewerPath.data())) {
         FCTL_ERROR("Fax Viewer EXE can not find.");
         return rc::Ok;
     }

@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
-#include "core/ActionRecords.h"
-#include "core/ResultCode.h"
+#include "model/ActionRecords.h"
+#include "model/ResultCode.h"
 #include "scan/FileCtrl.h"
 #include "scan/ScanTo.h"
 

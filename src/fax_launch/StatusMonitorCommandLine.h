@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/ActionRecords.h"
+#include "model/ActionRecords.h"
 
 namespace statusmon {
 

@@ -7,8 +7,8 @@
 
 #include <cstddef>
 
-#include "core/ActionRecords.h"
-#include "core/ResultCode.h"
+#include "model/ActionRecords.h"
+#include "model/ResultCode.h"
 #include "scan/DateOrder.h"
 #include "scan/FileNames.h"
 
@@ -35,6 +35,8 @@ public:
     void FormatYearMonth(char* output, int size, int year, int month) {
         dateOrder_.FormatYearMonth(output, size, year, month);
     }
+    // True when a file or folder of that name exists.
+    static bool PathExists(const char* path);
     // Creates the folder and any missing parents; an existing path (even a file) is fine.
     static ResultCode MakeFolder(const char* path);
     // Host program's folder, without a trailing backslash.
@@ -59,7 +61,5 @@ public:
     }
 
 private:
-    static bool PathExists(const char* path);
-
     DateOrder dateOrder_;
 };

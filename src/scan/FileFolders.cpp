@@ -8,7 +8,7 @@
 
 #include "support/FixedText.h"
 #include "support/Trace.h"
-#include "support/UniqueHandle.h"
+#include "support/UniqueResource.h"
 #include "support/WaitCursor.h"
 
 namespace {

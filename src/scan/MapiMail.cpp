@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ActionRecords.h"
+#include "model/ActionRecords.h"
 #include "scan/MapiRecords.h"
 #include "scan/ScannedFileList.h"
 #include "support/FixedText.h"
@@ -73,8 +73,8 @@ ResultCode SendThrough(HMODULE library, std::vector<MapiFileDesc>& files) {
 }
 
 ResultCode Send(const char* list, int fileCount, const std::string& libraryName) {
-    win::UniqueModule library = win::UniqueModule::load(libraryName.c_str());
-    if (!library) library = win::UniqueModule::load(kDefaultLibrary);
+    win::UniqueModule library = win::loadModule(libraryName.c_str());
+    if (!library) library = win::loadModule(kDefaultLibrary);
     if (!library) {
         FCTL_ERROR("Load-Library Failed. \"%s\"", kDefaultLibrary);
         return rc::LibraryNotLoaded;

@@ -1,7 +1,7 @@
 // Hands the files of an e-mail scan to the mail client as one Simple MAPI message.
 #pragma once
 
-#include "core/ResultCode.h"
+#include "model/ResultCode.h"
 
 namespace mapi_mail {
 

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "model/PackedPaths.h"
 #include "scan/imaging/Imaging.h"
 #include "support/FixedText.h"
 #include "support/ModuleBinding.h"
@@ -22,9 +23,6 @@ __declspec(dllimport) int __stdcall KsImgPdfClose(void);
 namespace {
 
 constexpr char kPdfLibrary[] = "KsImgPDF.dll";
-
-// The entry after this one in a packed path list.
-const char* nextEntry(const char* entry) { return entry + std::strlen(entry) + 1; }
 
 void setFilePath(ScanFileInfo& info, const char* path) {
     text::copyTerminated(info.FilePath, sizeof info.FilePath, text::fieldText(path, kPathLen));
@@ -51,7 +49,7 @@ ResultCode ScanTo::ConvertFile(HWND, const char* scannedList, const char* destin
     ResultCode result = FileCtrl::MakeFilePathList(jpegList.get(), tempFolder, format.data(),
                                                    targetInfo.SaveAs == 0 ? 1 : 0, ".jpg", count, 1, 0);
     // Holds the writer for this one PDF.
-    const win::UniqueModule pdfLibrary = win::UniqueModule::load(kPdfLibrary);
+    const win::UniqueModule pdfLibrary = win::loadModule(kPdfLibrary);
     if (!pdfLibrary) {
         FCTL_ERROR("%s load library failed.", kPdfLibrary);
         return rc::LibraryNotLoaded;
@@ -83,14 +81,14 @@ ResultCode ScanTo::ConvertPages(const char* scannedList, const char* destination
             setFilePath(info, jpeg);
         } else if (page <= outputs) {
             setFilePath(info, destination);
-            destination = nextEntry(destination);
+            destination = NextPackedPath(destination);
         }
         FCTL_DETAIL("Convert File Start.");
         FCTL_DETAIL("Convert \"%s\" ->.", scanned);
         FCTL_DETAIL("To File \"%s\".", info.FilePath);
         result = ConvertFileProcess(scanned, info, page);
         DeleteFileA(scanned);
-        scanned = nextEntry(scanned);
+        scanned = NextPackedPath(scanned);
         if (!jpeg) continue;
         if (result == rc::Ok) {
             FCTL_DETAIL("KsImgPdfFileWrite \"%s\".", jpeg);
@@ -102,7 +100,7 @@ ResultCode ScanTo::ConvertPages(const char* scannedList, const char* destination
         }
         // A page that failed half-way leaves no JPEG behind either.
         DeleteFileA(jpeg);
-        jpeg = nextEntry(jpeg);
+        jpeg = NextPackedPath(jpeg);
     }
     return result;
 }

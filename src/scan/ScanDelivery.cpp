@@ -9,9 +9,10 @@
 #include <string_view>
 
 #include "fax_launch/PaperPortApp.h"
+#include "model/PackedPaths.h"
+#include "model/ViewerApps.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
-#include "support/ViewerApps.h"
 #include "support/WaitCursor.h"
 
 namespace {
@@ -31,8 +32,6 @@ Viewer viewerOf(std::int32_t appId) {
 bool isImagingFailure(ResultCode result) {
     return result == rc::ImagingWriteFailed || result == rc::ImagingOpenFailed || result == rc::ImagingFailed;
 }
-
-const char* nextEntry(const char* entry) { return entry + std::strlen(entry) + 1; }
 
 bool shellOpen(HWND window, const char* program, const char* parameters) {
     FCTL_DETAIL("View File \"%s\".", parameters);
@@ -89,7 +88,7 @@ ResultCode ScanTo::TransferImageToApp(HWND window, const char* destinationList, 
     if (viewer == Viewer::PaperPort) {
         FCTL_DETAIL("Target-Application is PaperPort.");
         const char* file = destinationList;
-        for (int i = 0; i < files && result == rc::Ok; ++i, file = nextEntry(file)) {
+        for (int i = 0; i < files && result == rc::Ok; ++i, file = NextPackedPath(file)) {
             FCTL_DETAIL("View Folder \"%s\".", targetInfo.FinalFolderPath);
             if (LaunchPaperPort(targetInfo.FinalFolderPath, file) != rc::Ok) {
                 FCTL_ERROR("QD can't open PaperPort.");
@@ -111,7 +110,7 @@ ResultCode ScanTo::TransferImageToApp(HWND window, const char* destinationList, 
     const std::string_view extension = text::fieldText(targetInfo.Extern, sizeof targetInfo.Extern);
     const bool showFolder = viewer == Viewer::Browser && scan_file::isFolderShownByBrowser(extension);
     const char* file = destinationList;
-    for (int i = 0; i < files && result == rc::Ok; ++i, file = nextEntry(file)) {
+    for (int i = 0; i < files && result == rc::Ok; ++i, file = NextPackedPath(file)) {
         if (showFolder) {
             std::snprintf(parameters, sizeof parameters, "%s", targetInfo.FinalFolderPath);
             FCTL_DETAIL("Open File with InternetExplorer.");

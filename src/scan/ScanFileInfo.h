@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/ActionRecords.h"
+#include "model/ActionRecords.h"
 #include "scan/TwainTypes.h"
 
 struct ScanFileInfo {

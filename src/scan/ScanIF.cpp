@@ -62,7 +62,7 @@ void ScanIF::InitInterFaceFunction(const char* moduleFileName) {
     MethodTrace trace("ScanIF::InitInterFaceFunction");
     FCTL_DETAIL("Load Scan-Library is \"%s\"", moduleFileName ? moduleFileName : "");
     entries_.clear();
-    module_ = moduleFileName ? win::UniqueModule::load(moduleFileName) : win::UniqueModule();
+    module_ = moduleFileName ? win::loadModule(moduleFileName) : win::UniqueModule();
     // Looking up in no module would search the main program.
     if (module_) entries_.bindMissing(module_.get());
 }
@@ -101,7 +101,7 @@ ResultCode ScanIF::StatusOr(ResultCode fallback) const {
 
 ResultCode ScanIF::SetCapabilityOneValue(std::uint16_t capability, std::int32_t value, std::uint16_t itemType) {
     win::UniqueGlobal container =
-        win::UniqueGlobal::allocate(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(twain::TW_ONEVALUE));
+        win::allocateGlobal(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(twain::TW_ONEVALUE));
     if (!container) return rc::OutOfMemory;
     {
         win::GlobalLockGuard lock(container.get());

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "core/ActionRecords.h"
-#include "core/ResultCode.h"
+#include "model/ActionRecords.h"
+#include "model/ResultCode.h"
 #include "scan/ScanModuleApi.h"
 #include "scan/TwainTypes.h"
 #include "support/GlobalMemory.h"

@@ -7,10 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/PackedPaths.h"
 #include "scan/MapiMail.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
-#include "support/UniqueHandle.h"
+#include "support/UniqueResource.h"
 #include "support/WaitCursor.h"
 
 namespace {
@@ -31,10 +32,6 @@ bool usesMapi(std::int32_t appId) {
         default: return false;
     }
 }
-
-bool fileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
-
-const char* nextEntry(const char* entry) { return entry + std::strlen(entry) + 1; }
 
 void bringToTop(HWND window) { SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE); }
 
@@ -76,7 +73,7 @@ ResultCode ScanTo::TransferImageToMailer(HWND window, const char* destinationLis
         FCTL_DETAIL("Read_Email func executes.");
         int waits = 0;
         const char* file = destinationList;
-        for (int i = 0; i < files && result == rc::Ok; ++i, file = nextEntry(file)) {
+        for (int i = 0; i < files && result == rc::Ok; ++i, file = NextPackedPath(file)) {
             SHELLEXECUTEINFOA start{};
             start.cbSize = sizeof start;
             start.fMask = SEE_MASK_NOCLOSEPROCESS;
@@ -98,7 +95,7 @@ ResultCode ScanTo::TransferImageToMailer(HWND window, const char* destinationLis
             // bounded over all files together.
             bool exists = true;
             do {
-                if (WaitForSingleObject(process.get(), kMailerWaitMs) == WAIT_OBJECT_0) exists = fileExists(file);
+                if (WaitForSingleObject(process.get(), kMailerWaitMs) == WAIT_OBJECT_0) exists = FileCtrl::PathExists(file);
                 if (++waits > kMostMailerWaits) {
                     FCTL_ERROR("Scaned file can't open.");
                     result = rc::ScanNotDelivered;

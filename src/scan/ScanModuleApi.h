@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/ActionRecords.h"
+#include "model/ActionRecords.h"
 #include "scan/TwainTypes.h"
 
 // The scan call stores the handle of the scanned-file list, which the caller then owns.

@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "core/ParameterTables.h"
+#include "model/ParameterTables.h"
 #include "support/Trace.h"
 #include "support/WaitCursor.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/ActionRecords.h"
-#include "core/ResultCode.h"
+#include "model/ActionRecords.h"
+#include "model/ResultCode.h"
 #include "scan/FileCtrl.h"
 #include "scan/ScanFileInfo.h"
 #include "scan/ScanIF.h"

@@ -1,40 +1,13 @@
-// Movable global memory: a move-only owner of an HGLOBAL and a guard for one lock of it.
+// A guard for one lock of a movable global-memory block (the block's owner is win::UniqueGlobal).
 #pragma once
 
 #include <windows.h>
 
 #include <cstddef>
-#include <utility>
+
+#include "support/UniqueResource.h"
 
 namespace win {
-
-class UniqueGlobal {
-public:
-    UniqueGlobal() = default;
-    explicit UniqueGlobal(HGLOBAL memory) : memory_(memory) {}
-    UniqueGlobal(const UniqueGlobal&) = delete;
-    UniqueGlobal& operator=(const UniqueGlobal&) = delete;
-    UniqueGlobal(UniqueGlobal&& other) noexcept : memory_(other.release()) {}
-    UniqueGlobal& operator=(UniqueGlobal&& other) noexcept {
-        if (this != &other) reset(other.release());
-        return *this;
-    }
-    ~UniqueGlobal() { reset(); }
-
-    // Empty when the block cannot be had.
-    static UniqueGlobal allocate(UINT flags, std::size_t size) { return UniqueGlobal(GlobalAlloc(flags, size)); }
-
-    HGLOBAL get() const { return memory_; }
-    HGLOBAL release() { return std::exchange(memory_, nullptr); }
-    void reset(HGLOBAL memory = nullptr) {
-        if (memory_) GlobalFree(memory_);
-        memory_ = memory;
-    }
-    explicit operator bool() const { return memory_ != nullptr; }
-
-private:
-    HGLOBAL memory_ = nullptr;
-};
 
 // Locks the block for the scope. When GlobalLock fails the guard holds nothing, so it never
 // unlocks what was not locked.

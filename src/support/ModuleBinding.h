@@ -1,40 +1,14 @@
-// RAII for loaded modules and the one helper that binds a module's entry points by name.
+// The one helper that binds a module's entry points by name.
 #pragma once
 
 #include <windows.h>
 
 #include <array>
 #include <cstddef>
-#include <utility>
+
+#include "support/UniqueResource.h"
 
 namespace win {
-
-class UniqueModule {
-public:
-    UniqueModule() = default;
-    explicit UniqueModule(HMODULE module) : module_(module) {}
-    UniqueModule(const UniqueModule&) = delete;
-    UniqueModule& operator=(const UniqueModule&) = delete;
-    UniqueModule(UniqueModule&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}
-    UniqueModule& operator=(UniqueModule&& other) noexcept {
-        if (this != &other) reset(std::exchange(other.module_, nullptr));
-        return *this;
-    }
-    ~UniqueModule() { reset(); }
-
-    static UniqueModule load(const char* fileName) { return UniqueModule(LoadLibraryA(fileName)); }
-
-    void reset(HMODULE module = nullptr) {
-        if (module_) FreeLibrary(module_);
-        module_ = module;
-    }
-    HMODULE get() const { return module_; }
-    explicit operator bool() const { return module_ != nullptr; }
-
-private:
-    HMODULE module_ = nullptr;
-};
-
 // Converts a looked-up address to its typed function pointer; the detour through a
 // plain function pointer type keeps -Wcast-function-type quiet.
 template <class Fn>

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "support/ModuleBinding.h"
-#include "support/UniqueHandle.h"
+#include "support/UniqueResource.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/ActionRecords.h"
+#include "model/ActionRecords.h"
 
 class VersionInfo {
 public:

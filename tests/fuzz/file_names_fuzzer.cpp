@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "core/ActionRecords.h"
+#include "model/ActionRecords.h"
 #include "scan/DateOrderRules.h"
 #include "scan/FileNames.h"
 

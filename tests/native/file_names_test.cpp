@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/ActionRecords.h"
+#include "model/ActionRecords.h"
 #include "scan/DateOrderRules.h"
 #include "scan/FileNames.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "card/StorageName.h"
-#include "core/ActionRecords.h"
-#include "core/ParameterTables.h"
+#include "model/ActionRecords.h"
+#include "model/ParameterTables.h"
 #include "support/FixedText.h"
 
 namespace {

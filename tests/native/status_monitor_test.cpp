@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ActionRecords.h"
 #include "fax_launch/StatusMonitorCommandLine.h"
+#include "model/ActionRecords.h"
 #include "support/FixedText.h"
 
 using statusmon::PrinterRecord;

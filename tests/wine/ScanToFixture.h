@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "FctlHarness.h"
-#include "core/ActionRecords.h"
+#include "model/ActionRecords.h"
 #include "scan/FileCtrl.h"
 
 namespace scanto_test {

@@ -21,7 +21,7 @@ namespace {
 
 class StandIn {
 public:
-    explicit StandIn(const std::string& path) : module_(win::UniqueModule::load(path.c_str())) {
+    explicit StandIn(const std::string& path) : module_(win::loadModule(path.c_str())) {
         EXPECT_TRUE(module_) << path << " does not load, error " << GetLastError();
         if (module_) entries_.bindMissing(module_.get());
     }

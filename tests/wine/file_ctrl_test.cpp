@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TestEnv.h"
-#include "core/ResultCode.h"
+#include "model/ResultCode.h"
 #include "scan/FileCtrl.h"
 #include "support/TraceLog.h"
 

@@ -15,7 +15,7 @@
 #include "TestEnv.h"
 #include "TestPages.h"
 #include "scan/imaging/Imaging.h"
-#include "support/UniqueHandle.h"
+#include "support/UniqueResource.h"
 
 using namespace imaging;
 using testenv::ScratchDir;

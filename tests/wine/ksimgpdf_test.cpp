@@ -36,7 +36,7 @@ bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) !
 class KsImgPdf : public ::testing::Test {
 protected:
     void SetUp() override {
-        module = win::UniqueModule::load(testenv::joinPath(testenv::binDir(), "KsImgPDF.dll").c_str());
+        module = win::loadModule(testenv::joinPath(testenv::binDir(), "KsImgPDF.dll").c_str());
         ASSERT_TRUE(module);
         entries.bindMissing(module.get());
         ASSERT_TRUE(entries.allBound());

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/ActionRecords.h"
+#include "model/ActionRecords.h"
 #include "scan/MapiMail.h"
 #include "scan/ScannedFileList.h"
 #include "support/TraceLog.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "TestEnv.h"
-#include "core/ActionRecords.h"
-#include "core/ResultCode.h"
+#include "model/ActionRecords.h"
+#include "model/ResultCode.h"
 #include "scan/MapiMail.h"
 #include "support/TraceLog.h"
 

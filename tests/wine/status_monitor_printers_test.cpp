@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ActionRecords.h"
 #include "fax_launch/DeviceSetting.h"
+#include "model/ActionRecords.h"
 #include "support/FixedText.h"
 
 namespace {

@@ -149,7 +149,7 @@ Outcome convertEach(const Job& job, const std::vector<Page>& pages, const std::s
 }
 
 Outcome convertToPdf(const Job& job, const std::vector<Page>& pages, const std::string& out) {
-    win::UniqueModule module = win::UniqueModule::load("KsImgPDF.dll");
+    win::UniqueModule module = win::loadModule("KsImgPDF.dll");
     win::EntryTable<PdfEntry, 3> pdf(kPdfNames);
     if (module) pdf.bindMissing(module.get());
     if (!pdf.allBound()) fail("binding", "KsImgPDF.dll", int(GetLastError()));

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/ResultCode.h"
+#include "model/ResultCode.h"
 
 namespace imaging {
 

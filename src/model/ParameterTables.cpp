@@ -1,4 +1,4 @@
-#include "core/ParameterTables.h"
+#include "model/ParameterTables.h"
 
 #include <algorithm>
 #include <iterator>

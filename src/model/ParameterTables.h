@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/ButtonId.h"
+#include "model/ButtonId.h"
 
 struct PaperSize {
     std::int32_t PaperSizeID;
