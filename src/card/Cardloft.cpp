@@ -2,14 +2,6 @@
 
 #include "card/StorageName.h"
 
-ResultCode Cardloft::OpenCLT(HWND, CLTInfo) {
-    return rc::NoEntry;  // The card functions are not built yet.
-}
-
-ResultCode Cardloft::CopyCLTto(HWND, CLTInfo) {
-    return rc::NoEntry;  // The card functions are not built yet.
-}
-
 int Cardloft::SplitStorageDeviceName(const char (&storageDeviceName)[kNameLen], char (&venderName)[kNameLen],
                                      char (&deviceName)[kNameLen]) {
     return card::splitStorageDeviceName(storageDeviceName, venderName, deviceName);

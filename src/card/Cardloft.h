@@ -19,6 +19,22 @@ public:
                                       char (&deviceName)[kNameLen]);
 
 private:
+    // Fills DrivePath through the storage search module.
+    ResultCode GetCLTDrive(CLTInfo& info);
+    ResultCode SearchDrive2k(char (&drivePath)[kPathLen], const char* venderName, const char* name, int osClass);
+
+    ResultCode CopyCLTtoFolder(HWND window, const CLTInfo& info);
+    // Checks of the card and the destination before anything is listed.
+    ResultCode CheckCopyEnds(const char* drive, const char* destination);
+    // Fills the target list and, where a destination does not fit its buffer, drops that
+    // pair from both lists; count becomes the number of pairs kept.
+    ResultCode MakeCopyTargetList(char* targets, char* sources, int& count, const CLTInfo& info);
+    ResultCode MakeTimeStampFolderPath(char (&output)[kPathLen], const char* source, const CLTInfo& info);
+    ResultCode MakeDateFolderPath(char (&output)[kPathLen]);
+
+    ResultCode ViewCopiedFolder(HWND window, const CLTInfo& info);
+    ResultCode LaunchPaperPort(const char* folder);
+
     FileCtrl fileCtrl_;
     VersionInfo versionInfo_;
 };

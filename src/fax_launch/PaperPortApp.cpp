@@ -102,16 +102,23 @@ PaperPortApp::~PaperPortApp() {
 }
 
 HRESULT PaperPortApp::Connect() {
+    failedStep_ = Step::None;
     if (dispatch_) return S_OK;
     if (!oleInitialized_) {
         HRESULT hr = OleInitialize(nullptr);
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr)) return failed(Step::OleInitialize, hr);
         oleInitialized_ = true;
     }
     CLSID clsid;
     HRESULT hr = CLSIDFromString(L"PaperPort.Application", &clsid);
-    if (FAILED(hr)) return hr;
-    return CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void**>(&dispatch_));
+    if (FAILED(hr)) return failed(Step::ClassFromString, hr);
+    hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void**>(&dispatch_));
+    return FAILED(hr) ? failed(Step::CreateInstance, hr) : hr;
+}
+
+HRESULT PaperPortApp::failed(Step step, HRESULT hr) {
+    failedStep_ = step;
+    return hr;
 }
 
 HRESULT PaperPortApp::OpenDesktop(const char* folder, bool& shown) {

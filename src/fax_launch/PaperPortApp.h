@@ -17,6 +17,9 @@ public:
     // A negative result of any step ends there and is returned.
     HRESULT Connect();
     bool connected() const { return dispatch_ != nullptr; }
+    enum class Step { None, OleInitialize, ClassFromString, CreateInstance };
+    // The step of Connect that failed last; None after a connection.
+    Step failedStep() const { return failedStep_; }
 
     // DISPID 47 with the flags TRUE, FALSE, FALSE, TRUE; `shown` is true when it returned
     // an object.
@@ -29,6 +32,9 @@ public:
     HRESULT Finish();                      // DISPID 51, last call of every sequence
 
 private:
+    HRESULT failed(Step step, HRESULT hr);
+
     bool oleInitialized_ = false;
+    Step failedStep_ = Step::None;
     IDispatch* dispatch_ = nullptr;
 };

@@ -57,3 +57,14 @@ private:
 };
 
 }  // namespace win
+
+// Instantiate a table from the entry list of a module's header in include/: X(name, need) for
+// a __cdecl module, X(name, bytes) for a __stdcall one, whose entries are all required.
+//     enum class Fn { LIST(FCTL_ENTRY_ID) };
+//     constexpr std::array kNames = {LIST(FCTL_ENTRY_NAME)};
+//     constexpr std::array kRequired = {LIST(FCTL_ENTRY_NEED)};
+#define FCTL_ENTRY_ID(name, ...) name,
+#define FCTL_ENTRY_NAME(name, ...) #name,
+#define FCTL_ENTRY_NEED(name, need) FCTL_ENTRY_NEED_##need,
+#define FCTL_ENTRY_NEED_required true
+#define FCTL_ENTRY_NEED_optional false

@@ -62,7 +62,14 @@ struct GlobalTraits {
     static bool free(HGLOBAL memory) { return GlobalFree(memory) == nullptr; }
 };
 
+struct FindTraits {
+    using pointer = HANDLE;
+    static bool valid(HANDLE find) { return find != nullptr && find != INVALID_HANDLE_VALUE; }
+    static bool free(HANDLE find) { return FindClose(find) != FALSE; }
+};
+
 using UniqueHandle = UniqueResource<HandleTraits>;
+using UniqueFind = UniqueResource<FindTraits>;  // a FindFirstFile search
 using UniqueModule = UniqueResource<ModuleTraits>;
 using UniqueGlobal = UniqueResource<GlobalTraits>;
 
