@@ -39,3 +39,15 @@ map_read_only_drive() {
 }
 
 map_read_only_drive
+
+# Drive K: is the memory card of the card tests, a folder of the build they fill per case;
+# J: is a slot without a card, so it must stay unmapped.
+map_card_drive() {
+  local card
+  card="$(dirname "$bindir")/card-drive"
+  mkdir -p "$card"
+  ln -sfn "$card" "$prefix/dosdevices/k:"
+  rm -f "$prefix/dosdevices/j:"
+}
+
+map_card_drive

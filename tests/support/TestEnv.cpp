@@ -17,6 +17,16 @@ std::string toBackslashes(std::string path) {
     return path;
 }
 
+
+std::optional<std::string> envValue(const std::string& name) {
+    char value[32768];
+    DWORD n = GetEnvironmentVariableA(name.c_str(), value, sizeof value);
+    if (n == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    return std::string(value, n < sizeof value ? n : 0);
+}
+
+}  // namespace
+
 void removeTree(const std::string& dir) {
     WIN32_FIND_DATAA entry;
     HANDLE find = FindFirstFileA(joinPath(dir, "*").c_str(), &entry);
@@ -35,15 +45,6 @@ void removeTree(const std::string& dir) {
     }
     RemoveDirectoryA(dir.c_str());
 }
-
-std::optional<std::string> envValue(const std::string& name) {
-    char value[32768];
-    DWORD n = GetEnvironmentVariableA(name.c_str(), value, sizeof value);
-    if (n == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
-    return std::string(value, n < sizeof value ? n : 0);
-}
-
-}  // namespace
 
 std::string binDir() { return toBackslashes(FCTL_TEST_BIN_DIR); }
 

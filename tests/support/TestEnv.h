@@ -16,6 +16,8 @@ std::string joinPath(const std::string& dir, const std::string& name);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
 std::vector<std::string> readLines(const std::string& path);
+// Removes the folder with everything in it.
+void removeTree(const std::string& dir);
 
 // A fresh folder under the temporary folder, removed with everything in it at the end.
 class ScratchDir {

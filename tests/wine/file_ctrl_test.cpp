@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedShortDate.h"
 #include "TestEnv.h"
 #include "model/ResultCode.h"
 #include "scan/FileCtrl.h"
@@ -17,34 +18,7 @@ using namespace testenv;
 
 namespace {
 
-constexpr char kInternational[] = "Control Panel\\International";
 constexpr unsigned char kSentinel = 0xAA;
-
-// The user's short-date format for the scope; what was there before comes back, and a
-// value that was not in the registry is taken out again.
-class ScopedShortDate {
-public:
-    explicit ScopedShortDate(const char* format) {
-        GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, old_, sizeof old_);
-        char value[260];
-        DWORD size = sizeof value;
-        stored_ = RegGetValueA(HKEY_CURRENT_USER, kInternational, "sShortDate", RRF_RT_REG_SZ, nullptr, value,
-                               &size) == ERROR_SUCCESS;
-        set(format);
-    }
-    ~ScopedShortDate() {
-        SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, old_);
-        if (!stored_) RegDeleteKeyValueA(HKEY_CURRENT_USER, kInternational, "sShortDate");
-    }
-    ScopedShortDate(const ScopedShortDate&) = delete;
-    ScopedShortDate& operator=(const ScopedShortDate&) = delete;
-
-    void set(const char* format) { ASSERT_TRUE(SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, format)); }
-
-private:
-    char old_[80] = {};
-    bool stored_ = false;
-};
 
 // A packed list buffer of count * kPathLen zero bytes followed by a sentinel tail.
 class PathList {
@@ -198,7 +172,7 @@ TEST_F(FileCtrlTest, YearMonthOrderComesFromTheRegistry) {
         files_.FormatYearMonth(text, sizeof text, 2007, 5);
         EXPECT_STREQ(row.text, text);
     }
-    RegDeleteKeyValueA(HKEY_CURRENT_USER, kInternational, "sShortDate");
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, kInternationalKey, "sShortDate");
     char text[8] = {};
     files_.FormatYearMonth(text, sizeof text, 2007, 5);
     EXPECT_STREQ("2007/05", text) << "no readable value keeps the year first";
