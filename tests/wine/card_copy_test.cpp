@@ -24,40 +24,6 @@ std::string today() {
     return stamp;
 }
 
-// The overwrite question answered from another process, as a user would.
-class Answerer {
-public:
-    Answerer(int button, int count) {
-        const std::string command = "\"" + testenv::joinPath(testenv::binDir(), "confirm_answerer.exe") + "\" " +
-                                    std::to_string(button) + " " + std::to_string(count) + " 30000";
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        std::string line = command;
-        started_ = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                  &process_) != FALSE;
-        EXPECT_TRUE(started_) << command;
-    }
-    ~Answerer() {
-        if (!started_) return;
-        CloseHandle(process_.hThread);
-        CloseHandle(process_.hProcess);
-    }
-    Answerer(const Answerer&) = delete;
-    Answerer& operator=(const Answerer&) = delete;
-
-    // True when it answered every question it waited for.
-    bool answeredAll() {
-        if (!started_ || WaitForSingleObject(process_.hProcess, 40000) != WAIT_OBJECT_0) return false;
-        DWORD code = 1;
-        GetExitCodeProcess(process_.hProcess, &code);
-        return code == 0;
-    }
-
-private:
-    bool started_ = false;
-    PROCESS_INFORMATION process_{};
-};
-
 class CardCopyTest : public CardTest {
 protected:
     void putTwoFolders() {

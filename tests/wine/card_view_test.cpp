@@ -135,14 +135,28 @@ TEST_F(CardViewTest, PageManagerRefusedByTheShell) {
 }
 
 TEST_F(CardViewTest, CancelledOrFailedCopyShowsNothing) {
-    // The shell cannot read a file held open without sharing.
-    HANDLE hold = CreateFileA("K:\\DCIM\\100ABCDE\\IMG_0001.JPG", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, hold);
-    EXPECT_EQ(0, press(kCopyAndView, {}, viewer(0x31, recorder())));
-    CloseHandle(hold);
-    EXPECT_TRUE(contains(fctl_.traceTexts(), detail("Start CLT File Copy.")));
-    EXPECT_FALSE(contains(fctl_.traceTexts(), detail("View Copy File with Application.")));
-    EXPECT_TRUE(nothingStarted().empty());
+    for (bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled at the overwrite question" : "failed");
+        testenv::removeTree(destination_);
+        std::optional<Answerer> answerer;
+        HANDLE hold = INVALID_HANDLE_VALUE;
+        if (cancelled) {
+            ASSERT_EQ(0, press(kCopy));
+            answerer.emplace(IDCANCEL, 1);
+        } else {
+            // The shell cannot read a file held open without sharing.
+            hold = CreateFileA("K:\\DCIM\\100ABCDE\\IMG_0001.JPG", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+            ASSERT_NE(INVALID_HANDLE_VALUE, hold);
+        }
+        EXPECT_EQ(0, press(kCopyAndView, {}, viewer(0x31, recorder())));
+        if (hold != INVALID_HANDLE_VALUE) CloseHandle(hold);
+        if (answerer) EXPECT_TRUE(answerer->answeredAll());
+        const Lines trace = fctl_.traceTexts();
+        EXPECT_EQ(1u, withPrefix(trace, error("Copy File  not succeed. SHFileOperation Return = ")).size());
+        EXPECT_FALSE(contains(trace, detail("View Copy File with Application.")));
+        EXPECT_TRUE(nothingStarted().empty());
+    }
 }
 
 TEST_F(CardViewTest, PaperPortGetsTheFolderAsRead) {
