@@ -2,6 +2,8 @@
 # Conversion benchmark: N scanned A4 pages at 300 dpi (colour, grey and 1-bit in turn)
 # converted by the library's own path under Wine and by native tools, then one table of
 # pages per second, ratios and targets. A measurement, not a test: nothing fails on a miss.
+# Then the card copy (tools/bench/card-copy.sh): BENCH_CARD_FILES photos (default 2000)
+# through the Copy button in both layouts against cp -r.
 # Usage: tools/benchmark.sh [N]   (default 20, at least 3; MB here are 10^6 bytes)
 # BENCH_BUILD_DIR builds elsewhere than the windows preset's folder.
 set -euo pipefail
@@ -15,14 +17,16 @@ fi
 
 "$repo/tools/install-deps.sh"
 
+# The conversion's own program; the panel host and the stand-ins the card copy runs with.
+targets="convert_bench ksqdMCtl ksqddctl ksqdsrch"
 build=${BENCH_BUILD_DIR:-}
 if [ -z "$build" ]; then
   build=$repo/build/windows
-  (cd "$repo" && cmake --preset windows >/dev/null && cmake --build --preset windows --target convert_bench)
+  (cd "$repo" && cmake --preset windows >/dev/null && cmake --build --preset windows -j6 --target $targets)
 else
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" --target convert_bench
+  cmake --build "$build" -j6 --target $targets
 fi
 build=$(realpath "$build")
 work=$build/bench
@@ -117,3 +121,10 @@ awk -F'\t' '
     printf "Peak working set %.1f MB, limit one raw page %.1f MB + 30 MB = %.1f MB  %s\n",
            peak / 1e6, raw / 1e6, limit / 1e6, mark(peak <= limit)
   }' "$work/ours.txt" "$work/theirs.txt"
+
+# The card copy: the shell's copy shows its progress window, so it runs with a display.
+if [ -n "${DISPLAY:-}" ]; then
+  "$repo/tools/bench/card-copy.sh" "$build" "$prefix" "${BENCH_CARD_FILES:-2000}"
+else
+  xvfb-run -a "$repo/tools/bench/card-copy.sh" "$build" "$prefix" "${BENCH_CARD_FILES:-2000}"
+fi
