@@ -14,7 +14,6 @@
 
 #include "card/CopyLists.h"
 #include "model/ActionRecords.h"
-#include "support/FixedText.h"
 
 namespace card {
 
