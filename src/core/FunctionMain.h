@@ -1,5 +1,6 @@
 // The one controller behind the three exports: owns the action objects, binds the
-// data-control module at start-up and releases it again.
+// data-control module at start-up and releases it again. A start after a release binds
+// the module again, as after a fresh load.
 #pragma once
 
 #include <windows.h>
@@ -24,7 +25,8 @@
 class FunctionMain {
 public:
     FunctionMain();
-    virtual ~FunctionMain() = default;
+    // Runs at unload: leaves the data-control module and the trace log to the release.
+    virtual ~FunctionMain();
     FunctionMain(const FunctionMain&) = delete;
     FunctionMain& operator=(const FunctionMain&) = delete;
 
@@ -37,6 +39,8 @@ public:
 private:
     ResultCode LoadDataCtlModule();
     ResultCode GetDataCtlFunc();
+    // The module's InitQDParameter, which answers non-zero when it is ready.
+    ResultCode StartDataCtl();
     ResultCode FreeDataCtlModule();
     void ClearActionRecords();
     ResultCode RunAction(HWND window, Action action, ButtonID buttonId, const QDBtnItem& item,
@@ -88,7 +92,8 @@ private:
     COCRPageManager ocrPageManager_;
     VersionInfo versionInfo_;
     win::UniqueModule dataCtlModule_;
-    std::int32_t initialized_ = 0;
+    enum class Phase { Loaded, Started, Released };
+    Phase phase_ = Phase::Loaded;
     win::EntryTable<DataCtlFn, kDataCtlNames.size()> dataCtlEntries_{kDataCtlNames};
     ScanParam scanParam_{};
     TargetInfo targetInfo_{};
