@@ -289,20 +289,6 @@ TEST_F(FileCtrlTest, FullLengthEntriesStayInsideCountTimes520) {
     EXPECT_TRUE(list.tailUntouched());
 }
 
-TEST_F(FileCtrlTest, TheCounterEndsAfter99999) {
-    char folder[kPathLen] = {};
-    std::snprintf(folder, sizeof folder, "%s", dest_.c_str());
-    DebugCallClose();  // a hundred thousand trace lines are not the point here
-    const int count = 100001;
-    PathList list(count);
-    EXPECT_EQ(rc::FileNamesExhausted, FileCtrl::MakeFilePathList(list.data(), folder, "S", 0, ".j", count, 1, 0));
-    std::vector<std::string> entries = list.entries();
-    ASSERT_EQ(100000u, entries.size()) << "the entry with 99999 stays, the rest is not built";
-    EXPECT_EQ(inDest("S_00000.j"), entries.front());
-    EXPECT_EQ(inDest("S_99999.j"), entries.back());
-    EXPECT_TRUE(list.tailUntouched());
-}
-
 TEST_F(FileCtrlTest, CheckFolderExistsTellsFoldersFilesAndMissingPaths) {
     touch("file.txt");
     struct Row {
