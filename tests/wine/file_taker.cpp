@@ -2,6 +2,4 @@
 // finds the file gone once the program has ended.
 #include <windows.h>
 
-#include <string>
-
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) { return DeleteFileA(arguments) ? 0 : 1; }
