@@ -47,25 +47,25 @@ private:
                          const CLTParts& parts);
 
     // Parameter readers: each fills the member record its executor takes.
-    ResultCode GetActionParameter(ButtonID buttonId, QDBtnItem item);
-    ResultCode GetScanParam(QDBtnItem item);
-    ResultCode GetTargetInfo(ButtonID buttonId, QDBtnItem item);
-    ResultCode GetCustomScanCorrespondBtnID(ButtonID& buttonId, QDBtnItem item);
+    ResultCode GetActionParameter(ButtonID buttonId, const QDBtnItem& item);
+    ResultCode GetScanParam(const QDBtnItem& item);
+    ResultCode GetTargetInfo(ButtonID buttonId, const QDBtnItem& item);
+    ResultCode GetCustomScanCorrespondBtnID(ButtonID& buttonId, const QDBtnItem& item);
     ResultCode GetAppVersion();
-    ResultCode GetFaxReceiveInfo(QDBtnItem item);
-    ResultCode GetFaxRxViewInfo(QDBtnItem item);
-    ResultCode GetFaxAddressInfo(QDBtnItem item);
-    ResultCode GetFaxSetupInfo(QDBtnItem item);
-    ResultCode GetCLTOpenInfo(CLTParts parts);
-    ResultCode GetCLTCopyInfo(QDBtnItem item, CLTParts parts);
-    ResultCode GetCLTViewInfo(QDBtnItem item, CLTParts parts);
-    ResultCode GetDevSttngRSPInfo(QDBtnItem item);
-    ResultCode GetDevSttngQckDialInfo(QDBtnItem item);
-    ResultCode GetDevSttngInkLvInfo(QDBtnItem item);
-    ResultCode GetDevSttngStatMonInfo(QDBtnItem item);
-    ResultCode GetDevSttngLaunchInfo(QDBtnItem item);
-    ResultCode GetLaunchUsrGuidInfo(QDBtnItem item);
-    ResultCode GetLaunchSupportalInfo(QDBtnItem item);
+    ResultCode GetFaxReceiveInfo(const QDBtnItem& item);
+    ResultCode GetFaxRxViewInfo(const QDBtnItem& item);
+    ResultCode GetFaxAddressInfo(const QDBtnItem& item);
+    ResultCode GetFaxSetupInfo(const QDBtnItem& item);
+    ResultCode GetCLTOpenInfo(const CLTParts& parts);
+    ResultCode GetCLTCopyInfo(const QDBtnItem& item, const CLTParts& parts);
+    ResultCode GetCLTViewInfo(const QDBtnItem& item, const CLTParts& parts);
+    ResultCode GetDevSttngRSPInfo(const QDBtnItem& item);
+    ResultCode GetDevSttngQckDialInfo(const QDBtnItem& item);
+    ResultCode GetDevSttngInkLvInfo(const QDBtnItem& item);
+    ResultCode GetDevSttngStatMonInfo(const QDBtnItem& item);
+    ResultCode GetDevSttngLaunchInfo(const QDBtnItem& item);
+    ResultCode GetLaunchUsrGuidInfo(const QDBtnItem& item);
+    ResultCode GetLaunchSupportalInfo(const QDBtnItem& item);
 
     // Executors that belong to the controller itself.
     ResultCode LaunchUsrGuid(HWND window, const char* browserPath, const char* filePath);

@@ -1,5 +1,6 @@
 #include "scan/FileCtrl.h"
 
+#include "support/FixedText.h"
 #include "support/Trace.h"
 
 namespace {
@@ -8,6 +9,12 @@ namespace {
 template <std::size_t N>
 void terminate(char (&field)[N]) {
     field[N - 1] = '\0';
+}
+
+// The same for a copy of one field: its last byte gives way to the NUL.
+template <std::size_t N>
+void copyTerminated(char (&copy)[N], const char (&field)[N]) {
+    text::copyTerminated(copy, N, text::fieldText(field, N - 1));
 }
 
 }  // namespace
@@ -46,13 +53,15 @@ ResultCode FileCtrl::MakeFilePathList(char* list, char (&folder)[kPathLen], cons
     return built ? rc::Ok : rc::FileNamesExhausted;
 }
 
-ResultCode FileCtrl::MakeTargetFilePathList(char* list, TargetInfo info, int fileCount) {
-    terminate(info.FinalFolderPath);
-    terminate(info.FileNameFormat);
-    terminate(info.Extern);
-    char(&folder)[kPathLen] = info.FinalFolderPath;
-    if (info.SaveAs == 0)
-        return MakeFilePathList(list, folder, info.FileNameFormat, 1, info.Extern, fileCount, 1, 0);
-    if (fileCount == 1) return MakeFilePathList(list, folder, info.FileNameFormat, 0, info.Extern, 1, 0, 1);
-    return MakeFilePathList(list, folder, info.FileNameFormat, 0, info.Extern, fileCount, 1, 1);
+ResultCode FileCtrl::MakeTargetFilePathList(char* list, const TargetInfo& info, int fileCount) {
+    // The folder gets its backslash in a copy of its own.
+    char folder[kPathLen];
+    char format[kNameLen];
+    char extension[sizeof info.Extern];
+    copyTerminated(folder, info.FinalFolderPath);
+    copyTerminated(format, info.FileNameFormat);
+    copyTerminated(extension, info.Extern);
+    if (info.SaveAs == 0) return MakeFilePathList(list, folder, format, 1, extension, fileCount, 1, 0);
+    if (fileCount == 1) return MakeFilePathList(list, folder, format, 0, extension, 1, 0, 1);
+    return MakeFilePathList(list, folder, format, 0, extension, fileCount, 1, 1);
 }

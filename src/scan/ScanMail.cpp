@@ -45,11 +45,13 @@ ResultCode waitForMailer(HANDLE process, const char* file) {
 
 }  // namespace
 
-ResultCode ScanTo::ScanToEMailProcess(HWND window, ScanFileInfo& info, TargetInfo targetInfo, int count,
+ResultCode ScanTo::ScanToEMailProcess(HWND window, ScanFileInfo& info, const TargetInfo& requested, int count,
                                       const char* scannedList) {
     if (count <= 0) return rc::Ok;
     const auto destinations = NewPathList(count);
     if (!destinations) return rc::OutOfMemory;
+    // The files go to the work folder instead of the button's: a target of its own.
+    TargetInfo targetInfo = requested;
     DeleteTempFolder();
     GetTempFolderPath(targetInfo.FinalFolderPath);
     // A folder that cannot be made fails the names or the conversion next.
