@@ -10,6 +10,7 @@
 
 #include "TestEnv.h"
 #include "model/ResultCode.h"
+#include "scan/DateOrder.h"
 #include "scan/FileCtrl.h"
 #include "support/TraceLog.h"
 
@@ -195,12 +196,12 @@ TEST_F(FileCtrlTest, YearMonthOrderComesFromTheRegistry) {
         SCOPED_TRACE(row.format);
         shortDate.set(row.format);
         char text[8] = {};
-        files_.FormatYearMonth(text, sizeof text, 2007, 5);
+        DateOrder().FormatYearMonth(text, sizeof text, 2007, 5);
         EXPECT_STREQ(row.text, text);
     }
     RegDeleteKeyValueA(HKEY_CURRENT_USER, kInternational, "sShortDate");
     char text[8] = {};
-    files_.FormatYearMonth(text, sizeof text, 2007, 5);
+    DateOrder().FormatYearMonth(text, sizeof text, 2007, 5);
     EXPECT_STREQ("2007/05", text) << "no readable value keeps the year first";
 }
 
