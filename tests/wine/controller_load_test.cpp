@@ -1,5 +1,5 @@
-// Loading ksqdFCtl.dll while another process holds the trace lock: the load itself takes
-// no lock, and the first export builds the controller once the lock is free again.
+// Loading and unloading ksqdFCtl.dll while another process holds the trace lock: neither
+// takes the lock, and the first export builds the controller once the lock is free again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,4 +33,25 @@ TEST(ControllerLoad, LoadDoesNotWaitForTheTraceLock) {
     ASSERT_GE(trace.size(), 2u);
     EXPECT_EQ("###QD3 FCtl### Initialize", trace[0]);
     EXPECT_EQ("###QD3 FCtl### FunctionMain::InitFunctionControl() in", trace[1]);
+}
+
+// A host that unloads without releasing: the unload, under the loader lock, neither waits
+// for the trace lock nor frees the modules the release would have let go.
+TEST(ControllerLoad, UnloadWithoutReleaseWaitsForAndFreesNothing) {
+    FctlHarness fctl;
+    fctl.load();
+    ASSERT_EQ(0, fctl.init());
+    {
+        TraceLockHolder holder(MUTEX_HOLDER, "hold", kHoldMs);
+        const DWORD start = GetTickCount();
+        fctl.unload();
+        EXPECT_LT(GetTickCount() - start, kPromptLoadMs);
+        holder.waitForExit();
+    }
+    for (const char* module : {"ksqddctl.dll", "KsDbgOut.dll"}) {
+        SCOPED_TRACE(module);
+        const HMODULE left = GetModuleHandleA(module);
+        EXPECT_NE(nullptr, left);
+        if (left) FreeLibrary(left);
+    }
 }
