@@ -7,40 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "PathListBuffer.h"
 #include "model/ActionRecords.h"
 #include "scan/FileNames.h"
 
 using namespace file_names;
 
 namespace {
-
-constexpr unsigned char kSentinel = 0xAA;
-
-// A list buffer of count * kPathLen zero bytes followed by a sentinel tail.
-class PathList {
-public:
-    explicit PathList(int count) : size_(static_cast<std::size_t>(count) * kPathLen), bytes_(size_ + 64, kSentinel) {
-        std::memset(bytes_.data(), 0, size_);
-    }
-    char* data() { return reinterpret_cast<char*>(bytes_.data()); }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> found;
-        for (std::size_t at = 0; at < size_ && bytes_[at];) {
-            found.emplace_back(reinterpret_cast<const char*>(bytes_.data() + at));
-            at += found.back().size() + 1;
-        }
-        return found;
-    }
-    bool tailUntouched() const {
-        for (std::size_t i = size_; i < bytes_.size(); ++i)
-            if (bytes_[i] != kSentinel) return false;
-        return true;
-    }
-
-private:
-    std::size_t size_;
-    std::vector<unsigned char> bytes_;
-};
 
 PathListRequest counted(int fileCount) { return {"D:\\out\\", "S", nullptr, ".j", fileCount, true, false}; }
 
@@ -71,7 +44,7 @@ TEST(BuildPathList, TheCounterRunsToItsLastValue) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.firstFree << " " << row.fileCount);
-        PathList list(row.fileCount);
+        PathListBuffer list(row.fileCount);
         const auto taken = [&](const char* path) { return counterOf(path) < row.firstFree; };
         int heard = 0;
         EXPECT_EQ(row.built, BuildPathList(list.data(), counted(row.fileCount), taken, [&](const char*) { ++heard; }));
@@ -86,7 +59,7 @@ TEST(BuildPathList, TheCounterRunsToItsLastValue) {
 TEST(BuildPathList, EveryCounterOnceOnAnEmptyFolder) {
     for (const auto& [fileCount, built] : {std::pair{100000, true}, std::pair{100001, false}}) {
         SCOPED_TRACE(fileCount);
-        PathList list(fileCount);
+        PathListBuffer list(fileCount);
         EXPECT_EQ(built, BuildPathList(list.data(), counted(fileCount), [](const char*) { return false; },
                                        [](const char*) {}));
         const std::vector<std::string> entries = list.entries();
@@ -101,7 +74,7 @@ TEST(BuildPathList, WithoutCounterATakenNameEndsTheList) {
     const PathListRequest request{"D:\\out\\", "Page", nullptr, ".tif", 1, false, false};
     for (bool taken : {false, true}) {
         SCOPED_TRACE(taken);
-        PathList list(1);
+        PathListBuffer list(1);
         EXPECT_EQ(!taken, BuildPathList(list.data(), request, [&](const char*) { return taken; }, [](const char*) {}));
         EXPECT_EQ(taken ? std::vector<std::string>{} : std::vector<std::string>{"D:\\out\\Page.tif"}, list.entries());
     }
@@ -109,7 +82,7 @@ TEST(BuildPathList, WithoutCounterATakenNameEndsTheList) {
 
 TEST(BuildPathList, OverwriteTakesTakenNamesWithoutAsking) {
     const PathListRequest request{"D:\\out\\", "S", nullptr, ".j", 2, true, true};
-    PathList list(2);
+    PathListBuffer list(2);
     std::vector<std::string> heard;
     EXPECT_TRUE(BuildPathList(
         list.data(), request, [](const char*) -> bool { ADD_FAILURE() << "asked"; return true; },
@@ -121,7 +94,7 @@ TEST(BuildPathList, OverwriteTakesTakenNamesWithoutAsking) {
 // The stamp comes with the request, so every candidate of one list carries the same date.
 TEST(BuildPathList, EveryCandidateCarriesTheOneStamp) {
     const PathListRequest request{"", "Scan", "20261222", ".jpg", 2, true, false};
-    PathList list(2);
+    PathListBuffer list(2);
     std::vector<std::string> asked;
     EXPECT_TRUE(BuildPathList(
         list.data(), request, [&](const char* path) { asked.emplace_back(path); return asked.size() <= 2; },
