@@ -15,7 +15,7 @@
 
 namespace {
 
-// Destroyed at unload; its destructor loads, frees and waits on nothing.
+// Destroyed at unload; its destructor loads, unloads and waits on nothing.
 FunctionMain& controller() {
     static FunctionMain instance;
     return instance;
