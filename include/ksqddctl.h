@@ -4,7 +4,7 @@
  * below in this order; all are __cdecl, undecorated, and return int. All but
  * GetCLTApplication are required. Text is NUL-terminated ANSI.
  *
- *  1 InitQDParameter(void)                      ready the module
+ *  1 InitQDParameter(void)                      ready the module; non-zero when ready
  *  2 ReleaseQDParameter(bool)                   release; true when the host passed non-zero
  *  3 SetFunction(int buttonId)                  select the button the Get* calls describe
  *  4 ClearPrtDrvName(void)                      empty the installed-printer list

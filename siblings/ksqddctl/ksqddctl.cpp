@@ -86,6 +86,9 @@ void logCall(const char* name, const std::string& arguments = {}) {
 
 std::string decimal(int value) { return std::to_string(value); }
 
+// A test makes the start fail by asking for 0; unset or unreadable answers 1.
+int readyAnswer() { return parseInteger(envValue("KSQDDCTL_INIT_RESULT")).value_or(1); }
+
 // Nothing escapes into the host: a failure answers 0, as "nothing found" does.
 template <class Fn>
 int guarded(Fn fn) noexcept {
@@ -117,7 +120,7 @@ int __cdecl InitQDParameter(void) {
         logCall("InitQDParameter");
         state() = State{};
         load(state());
-        return 1;
+        return readyAnswer();
     });
 }
 

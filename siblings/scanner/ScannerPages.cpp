@@ -91,7 +91,7 @@ int writePage(const char* path, const PageRequest& request, const imaging::Bitma
     options.xResolution = request.xResolution;
     options.yResolution = request.yResolution;
     return imaging::L_SaveFile(path, page, imaging::FormatBmp, outputBits(request.pixelType, request.bitDepth), 0, 0,
-                               nullptr, nullptr, options);
+                               options);
 }
 
 }  // namespace scanner

@@ -4,7 +4,6 @@
 
 #include <KsImgPDF.h>
 
-#include <cstring>
 
 #include "model/PackedPaths.h"
 #include "scan/imaging/Imaging.h"
@@ -126,18 +125,9 @@ ResultCode ScanTo::ConvertFileProcess(const char* scannedFile, ScanFileInfo& inf
         const imaging::SaveOptions options{info.Resolution, info.Resolution, page};
         FCTL_DETAIL("LEADTOOLS SaveFile Process.");
         code = imaging::L_SaveFile(info.FilePath, bitmap, choice.format, choice.bitsPerPixel, choice.qualityFactor,
-                                   choice.flags, SaveRowsCallback, nullptr, options);
+                                   choice.flags, options);
         if (code != imaging::Success) FCTL_ERROR("QD can't executes L_SaveFile.");
     }
     imaging::freeBitmap(bitmap);
     return imaging::resultOfImaging(code);
-}
-
-int ScanTo::SaveRowsCallback(const imaging::Bitmap& bitmap, std::uint8_t* buffer, std::int32_t firstRow,
-                             std::int32_t rowCount, void*) {
-    for (std::int32_t y = firstRow; y < firstRow + rowCount; ++y) {
-        std::memcpy(buffer, bitmap.row(y), static_cast<std::size_t>(bitmap.bytesPerLine));
-        buffer += bitmap.bytesPerLine;
-    }
-    return imaging::Success;
 }

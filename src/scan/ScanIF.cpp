@@ -223,17 +223,6 @@ ResultCode ScanIF::ReadScanImage(HWND window, const ScanParam& scanParam, const 
     return result;
 }
 
-int ScanIF::GetScannedFileName(int index, char (&out)[kPathLen]) const {
-    out[0] = '\0';
-    if (!fileList_) return 0;
-    const win::GlobalLockGuard lock(fileList_.get());
-    if (!lock) return 0;
-    const auto entry = scanned_files::EntryAt(lock.as<const char>(), lock.size(), index, imageCount_);
-    if (!entry) return 0;
-    text::copyField(out, scanned_files::NamePart(*entry));
-    return 1;
-}
-
 int ScanIF::MakeScannedFileList(char* list, int count, const char* tempFolder) const {
     if (!list || count <= 0 || !fileList_) return 0;
     const win::GlobalLockGuard lock(fileList_.get());

@@ -35,9 +35,6 @@ public:
 
     // -1: the module scanned no image; 0: none or the scan failed; n: n images.
     int GetScannedImageCount() const { return imageCount_; }
-    // The name part of entry `index` of the last scan's list, cut to the buffer. 0, with an
-    // empty name, when there is no list or no such entry.
-    int GetScannedFileName(int index, char (&out)[kPathLen]) const;
     // Fills list, a zero-filled buffer of count * kPathLen bytes, with tempFolder + the name
     // of each of the first count entries, packed. Entries the module's list lacks are left
     // out; returns the number of entries put.

@@ -36,10 +36,12 @@ ResultCode checkDestinationFolder(char (&folder)[kPathLen]) {
 
 ScanTo::ScanTo() { DeleteTempFolder(); }
 
-ResultCode ScanTo::StartScanTo(HWND window, ScanParam scanParam, AppVersion appVersion, TargetInfo targetInfo,
-                               ScanDriver scanDriver) {
+ResultCode ScanTo::StartScanTo(HWND window, const ScanParam& scanParam, const AppVersion& appVersion,
+                               const TargetInfo& requested, const ScanDriver& scanDriver) {
     WaitCursor busy;
     MethodTrace trace("ScanTo::StartScanTo");
+    // The scan names its file into the target and creates the folder: a copy of its own.
+    TargetInfo targetInfo = requested;
     terminateTexts(targetInfo);
     if (const ResultCode folder = checkDestinationFolder(targetInfo.FinalFolderPath)) return folder;
 
@@ -68,7 +70,7 @@ ResultCode ScanTo::StartScanTo(HWND window, ScanParam scanParam, AppVersion appV
     return DispatchTarget(window, info, targetInfo, count, scannedList.get());
 }
 
-ResultCode ScanTo::ScanPages(HWND window, const ScanParam& scanParam, AppVersion appVersion, TargetInfo& targetInfo,
+ResultCode ScanTo::ScanPages(HWND window, const ScanParam& scanParam, const AppVersion& appVersion, TargetInfo& targetInfo,
                              const ScanDriver& scanDriver, twain::TW_IMAGEINFO& imageInfo) {
     FCTL_DETAIL("Start Scanning Settings");
     scanIF_.InitInterFaceFunction(scanParam.UseWIA ? "ksqdwia.dll" : "ksqdtwn.dll");

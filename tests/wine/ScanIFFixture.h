@@ -96,10 +96,16 @@ protected:
         std::snprintf(suffix, sizeof suffix, "_P%03d.bmp", number);
         return tempFolder() + stem_ + suffix;
     }
-    std::string name(int index) const {
-        char out[kPathLen];
-        scan_.GetScannedFileName(index, out);
-        return out;
+    // The names of the last scan's list, packed without a folder.
+    Lines names() const {
+        const int count = scan_.GetScannedImageCount();
+        if (count <= 0) return {};
+        std::vector<char> list(static_cast<std::size_t>(count) * kPathLen);
+        const int put = scan_.MakeScannedFileList(list.data(), count, "");
+        Lines found;
+        for (const char* at = list.data(); static_cast<int>(found.size()) < put; at += found.back().size() + 1)
+            found.emplace_back(at);
+        return found;
     }
 
     testenv::ScratchDir dir_;

@@ -49,7 +49,7 @@ protected:
         page.xResolution = page.yResolution = dpi;
         const std::string path = scratch.file(name);
         EXPECT_EQ(imaging::Success,
-                  imaging::L_SaveFile(path.c_str(), page, imaging::FormatJpeg, 0, 30, 1, nullptr, nullptr, {}));
+                  imaging::L_SaveFile(path.c_str(), page, imaging::FormatJpeg, 0, 30, 1, {}));
         return path;
     }
 

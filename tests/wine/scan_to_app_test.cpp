@@ -198,11 +198,20 @@ TEST_F(ScanToAppTest, MailProgramGetsEachFileFromTheWorkFolder) {
     EXPECT_TRUE(scannedLeft().empty());
 }
 
-TEST_F(ScanToAppTest, MailProgramHandOverEndsAfterSixWaits) {
+// Each file gets its own wait, however many there are.
+TEST_F(ScanToAppTest, MailProgramGetsSevenFiles) {
     ScopedEnv sheets("KSQDSCAN_SHEETS", "7");
-    EXPECT_EQ(0x31603, press(kScanToEmail, Button(3, false, "").app(0, recorder())));
-    // The seventh program is started; the wait for it is the seventh and ends the hand-over.
+    EXPECT_EQ(0, press(kScanToEmail, Button(3, false, "").app(0, recorder())));
     EXPECT_EQ(7u, started(8, 1500).size());
+}
+
+// A program that ended without leaving the file ends the hand-over at that file.
+TEST_F(ScanToAppTest, MailProgramThatTakesTheFileEndsTheHandOver) {
+    const std::string taker = windowsPath(testenv::binDir()) + "\\file_taker.exe";
+    EXPECT_EQ(0x31603, press(kScanToEmail, Button(3, false, "").app(0, taker)));
+    EXPECT_EQ(Lines({dated(1, ".jpg"), dated(2, ".jpg")}), filesIn(workFolder(), "*")) << "only the first was handed over";
+    const Lines trace = fctl_.traceTexts();
+    EXPECT_EQ(1, std::count(trace.begin(), trace.end(), "###### QD3 FCtl ERROR ###### Scaned file can't open."));
 }
 
 TEST_F(ScanToAppTest, MapiSendsOneMessageAndDeletesTheAttachments) {

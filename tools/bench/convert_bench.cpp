@@ -87,21 +87,12 @@ std::vector<Page> pagesIn(const std::string& folder, int count) {
             imaging::Bitmap bitmap;
             int code = bench::makePage(bitmap, page.bitsPerPixel, std::uint32_t(i + 1));
             if (code == imaging::Success)
-                code = imaging::L_SaveFile(page.path.c_str(), bitmap, imaging::FormatBmp, 0, 0, 0, nullptr, nullptr, {});
+                code = imaging::L_SaveFile(page.path.c_str(), bitmap, imaging::FormatBmp, 0, 0, 0, {});
             if (code != imaging::Success) fail("writing", page.path, code);
         }
         pages.push_back(std::move(page));
     }
     return pages;
-}
-
-// The row supply of the scan-to conversion: whole rows copied out of the bitmap.
-int copyRows(const imaging::Bitmap& bitmap, std::uint8_t* buffer, std::int32_t firstRow, std::int32_t rowCount, void*) {
-    for (std::int32_t y = firstRow; y < firstRow + rowCount; ++y) {
-        std::memcpy(buffer, bitmap.row(y), static_cast<std::size_t>(bitmap.bytesPerLine));
-        buffer += bitmap.bytesPerLine;
-    }
-    return imaging::Success;
 }
 
 // One page as ScanTo converts it: the destination's extension chooses format and parameters.
@@ -117,7 +108,7 @@ void convertPage(const std::string& source, ScanFileInfo& info, int pageNumber) 
         scan_file::saveChoiceFor(scan_file::extensionOf(info.FilePath), bitmap.bitsPerPixel, info);
     const imaging::SaveOptions options{info.Resolution, info.Resolution, pageNumber};
     code = imaging::L_SaveFile(info.FilePath, bitmap, choice.format, choice.bitsPerPixel, choice.qualityFactor,
-                               choice.flags, copyRows, nullptr, options);
+                               choice.flags, options);
     if (code != imaging::Success) fail("saving", info.FilePath, code);
 }
 
