@@ -9,7 +9,7 @@
 #include <ksqddctl.h>
 
 #include "card/Cardloft.h"
-#include "core/DataCtlApi.h"
+#include "core/DataCtlBinding.h"
 #include "fax_launch/DeviceSetting.h"
 #include "fax_launch/PcFax.h"
 #include "model/ActionRecords.h"
@@ -89,7 +89,7 @@ private:
     VersionInfo versionInfo_;
     win::UniqueModule dataCtlModule_;
     std::int32_t initialized_ = 0;
-    win::EntryTable<DataCtlFn, kDataCtlNames.size()> dataCtlEntries_{kDataCtlNames};
+    DataCtlEntries dataCtlEntries_{kDataCtlNames, kDataCtlRequired};
     ScanParam scanParam_{};
     TargetInfo targetInfo_{};
     FaxInfo faxInfo_{};
