@@ -29,7 +29,8 @@ typedef int (__cdecl *PFN_TraceWrite)(const char *tag, unsigned level, const cha
 
 /* The one list of the entry points, in lookup order: X(name, need). The host's binding
  * table, the stand-in's export checks and its .def file are all generated from it. */
-#define KSDBGOUT_ENTRIES(X) X(DebugOpen, required) X(DebugClose, required) X(DumpWrite, required) X(TraceWrite, required)
+#define KSDBGOUT_ENTRIES(X) \
+    X(DebugOpen, required) X(DebugClose, required) X(DumpWrite, required) X(TraceWrite, required)
 
 #ifdef __cplusplus
 }

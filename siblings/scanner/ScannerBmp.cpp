@@ -119,10 +119,14 @@ std::optional<RgbImage> readBmp(const std::string& path) {
     const auto width = static_cast<std::int32_t>(get32(info + 4));
     const auto rawHeight = static_cast<std::int32_t>(get32(info + 8));
     const int bits = static_cast<int>(get16(info + 14));
-    const std::int32_t height = rawHeight < 0 ? -rawHeight : rawHeight;
+    const std::int64_t rows = rawHeight < 0 ? -std::int64_t(rawHeight) : rawHeight;
     if (get32(info) < kInfoHeaderSize || get32(info + 16) != 0 || (bits != 1 && bits != 8 && bits != 24) ||
-        width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide)
+        width <= 0 || width > kLargestSide || rows == 0 || rows > kLargestSide)
         return std::nullopt;
+    const auto height = static_cast<std::int32_t>(rows);
+    // Rows the file cannot hold are not worth room for.
+    const std::uint64_t rowsEnd = get32(head + 10) + std::uint64_t(rowBytes(width, bits)) * std::uint64_t(height);
+    if (std::fseek(file.get(), 0, SEEK_END) != 0 || std::uint64_t(std::ftell(file.get())) < rowsEnd) return std::nullopt;
 
     std::uint32_t colours = get32(info + 32);
     if (colours == 0 || colours > paletteSize(bits)) colours = paletteSize(bits);
