@@ -70,7 +70,7 @@ ResultCode FunctionMain::LoadDataCtlModule() {
 ResultCode FunctionMain::GetDataCtlFunc() {
     MethodTrace trace("FunctionMain::GetDataCtlFunc");
     dataCtlEntries_.bindMissing(dataCtlModule_.get());
-    return dataCtlEntries_.allBoundExcept(kDataCtlOptional) ? rc::Ok : rc::DataCtlEntryMissing;
+    return dataCtlEntries_.allRequiredBound() ? rc::Ok : rc::DataCtlEntryMissing;
 }
 
 ResultCode FunctionMain::FreeDataCtlModule() {

@@ -10,7 +10,7 @@
 #include <ksqddctl.h>
 
 #include "card/Cardloft.h"
-#include "core/DataCtlApi.h"
+#include "core/DataCtlBinding.h"
 #include "fax_launch/DeviceSetting.h"
 #include "fax_launch/PcFax.h"
 #include "model/ActionRecords.h"
@@ -94,7 +94,7 @@ private:
     win::UniqueModule dataCtlModule_;
     enum class Phase { Loaded, Started, Released };
     Phase phase_ = Phase::Loaded;
-    win::EntryTable<DataCtlFn, kDataCtlNames.size()> dataCtlEntries_{kDataCtlNames};
+    DataCtlEntries dataCtlEntries_{kDataCtlNames, kDataCtlRequired};
     ScanParam scanParam_{};
     TargetInfo targetInfo_{};
     FaxInfo faxInfo_{};

@@ -8,8 +8,7 @@
 
 #include "model/ActionRecords.h"
 #include "model/ResultCode.h"
-#include "scan/ScanModuleApi.h"
-#include "scan/TwainTypes.h"
+#include "scan/ScanBinding.h"
 #include "support/GlobalMemory.h"
 #include "support/ModuleBinding.h"
 
@@ -29,7 +28,7 @@ public:
                                 const ScanDriver& scanDriver);
     // imageInfo is filled in UI mode only.
     ResultCode ReadScanImage(HWND window, const ScanParam& scanParam, const char* scanFilePath,
-                             twain::TW_IMAGEINFO* imageInfo);
+                             TW_IMAGEINFO* imageInfo);
     int CloseScanModule();
     void ReleaseInterFaceFunction();
 
@@ -54,7 +53,7 @@ private:
     }
 
     win::UniqueModule module_;
-    win::EntryTable<ScanFn, kScanModuleNames.size()> entries_{kScanModuleNames};
+    ScanEntries entries_{kScanModuleNames, kScanModuleRequired};
     win::UniqueGlobal fileList_;
     std::int32_t imageCount_ = 0;
 };

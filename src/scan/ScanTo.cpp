@@ -45,7 +45,7 @@ ResultCode ScanTo::StartScanTo(HWND window, const ScanParam& scanParam, const Ap
     terminateTexts(targetInfo);
     if (const ResultCode folder = checkDestinationFolder(targetInfo.FinalFolderPath)) return folder;
 
-    twain::TW_IMAGEINFO imageInfo{};
+    TW_IMAGEINFO imageInfo{};
     if (const ResultCode scanned = ScanPages(window, scanParam, appVersion, targetInfo, scanDriver, imageInfo))
         return scanned;
 
@@ -71,7 +71,7 @@ ResultCode ScanTo::StartScanTo(HWND window, const ScanParam& scanParam, const Ap
 }
 
 ResultCode ScanTo::ScanPages(HWND window, const ScanParam& scanParam, const AppVersion& appVersion, TargetInfo& targetInfo,
-                             const ScanDriver& scanDriver, twain::TW_IMAGEINFO& imageInfo) {
+                             const ScanDriver& scanDriver, TW_IMAGEINFO& imageInfo) {
     FCTL_DETAIL("Start Scanning Settings");
     scanIF_.InitInterFaceFunction(scanParam.UseWIA ? "ksqdwia.dll" : "ksqdtwn.dll");
     ResultCode result = scanIF_.ScanParamSetting(window, scanParam, appVersion, scanDriver);
@@ -97,7 +97,7 @@ ResultCode ScanTo::ScanPages(HWND window, const ScanParam& scanParam, const AppV
     return result;
 }
 
-void ScanTo::SetScanFileInfo(ScanFileInfo& info, const ScanParam& scanParam, const twain::TW_IMAGEINFO& imageInfo,
+void ScanTo::SetScanFileInfo(ScanFileInfo& info, const ScanParam& scanParam, const TW_IMAGEINFO& imageInfo,
                              const TargetInfo& targetInfo) {
     const scan_file::FileKind kind = scan_file::fileKindOf(targetInfo.FileType);
     info.nCompressType = kind.compressType;

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <ksqdscan.h>
+
 #include <cstdint>
 #include <memory>
 
@@ -11,7 +13,6 @@
 #include "scan/FileCtrl.h"
 #include "scan/ScanFileInfo.h"
 #include "scan/ScanIF.h"
-#include "scan/TwainTypes.h"
 #include "scan/imaging/Imaging.h"
 
 class ScanTo {
@@ -24,7 +25,7 @@ public:
 
     ResultCode StartScanTo(HWND window, const ScanParam& scanParam, const AppVersion& appVersion,
                            const TargetInfo& targetInfo, const ScanDriver& scanDriver);
-    static void SetScanFileInfo(ScanFileInfo& info, const ScanParam& scanParam, const twain::TW_IMAGEINFO& imageInfo,
+    static void SetScanFileInfo(ScanFileInfo& info, const ScanParam& scanParam, const TW_IMAGEINFO& imageInfo,
                                 const TargetInfo& targetInfo);
 
     // Target steps: scannedList holds count packed paths.
@@ -55,7 +56,7 @@ public:
 
 private:
     ResultCode ScanPages(HWND window, const ScanParam& scanParam, const AppVersion& appVersion, TargetInfo& targetInfo,
-                         const ScanDriver& scanDriver, twain::TW_IMAGEINFO& imageInfo);
+                         const ScanDriver& scanDriver, TW_IMAGEINFO& imageInfo);
     ResultCode DispatchTarget(HWND window, ScanFileInfo& info, const TargetInfo& targetInfo, int count,
                               const char* scannedList);
     // Names the destinations of a target step and converts the scanned pages into them.

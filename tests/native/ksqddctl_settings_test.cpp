@@ -1,4 +1,5 @@
-// The data-control stand-in's settings file and the texts of its call log.
+// The data-control stand-in's settings file and the texts of its call log, with the number
+// and quoting rules every stand-in shares.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,8 +7,10 @@
 
 #include "CallText.h"
 #include "SettingsFile.h"
+#include "common/StandInText.h"
 
 using namespace ksqddctl;
+using namespace standin;
 
 namespace {
 

@@ -1,13 +1,14 @@
 // The TWAIN records as bytes, and the reading and packing of scanned-file lists.
 #include <gtest/gtest.h>
 
+#include <ksqdscan.h>
+
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "scan/ScannedFileList.h"
-#include "scan/TwainTypes.h"
 
 using namespace scanned_files;
 
@@ -23,15 +24,15 @@ std::vector<unsigned char> bytesOf(const T& record) {
 }  // namespace
 
 TEST(TwainRecords, AreLittleEndianAndPackedAtTwoBytes) {
-    twain::TW_ONEVALUE oneValue{twain::TWTY_UINT16, 0x12345678};
+    TW_ONEVALUE oneValue{TWTY_UINT16, 0x12345678};
     EXPECT_EQ((std::vector<unsigned char>{4, 0, 0x78, 0x56, 0x34, 0x12}), bytesOf(oneValue));
 
-    twain::TW_CAPABILITY capability{twain::ICAP_XRESOLUTION, twain::TWON_ONEVALUE, nullptr};
+    TW_CAPABILITY capability{ICAP_XRESOLUTION, TWON_ONEVALUE, nullptr};
     const auto capabilityBytes = bytesOf(capability);
     EXPECT_EQ((std::vector<unsigned char>{0x18, 0x11, 5, 0}),
               std::vector<unsigned char>(capabilityBytes.begin(), capabilityBytes.begin() + 4));
 
-    twain::TW_IMAGEINFO info{};
+    TW_IMAGEINFO info{};
     info.XResolution = {200, 0x8000};
     info.YResolution = {-2, 1};
     info.ImageWidth = 2480;

@@ -65,7 +65,7 @@ protected:
         return scan_.ScanParamSetting(nullptr, p, version_, driver_);
     }
     // Parameters, then the scan; the device is closed again afterwards.
-    ResultCode scan(const ScanParam& p, twain::TW_IMAGEINFO* info = nullptr) {
+    ResultCode scan(const ScanParam& p, TW_IMAGEINFO* info = nullptr) {
         if (const ResultCode set = setParameters(p)) return set;
         const ResultCode scanned = scan_.ReadScanImage(nullptr, p, scanFile_.c_str(), info);
         scan_.CloseScanModule();

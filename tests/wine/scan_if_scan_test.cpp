@@ -78,7 +78,7 @@ TEST_F(ScanIFTest, ScanOutcomes) {
         ASSERT_EQ(rc::Ok, setParameters(colourParam()));
         DeleteFileA(dir_.file("calls.log").c_str());
         DeleteFileA(dir_.file("trace.log").c_str());
-        twain::TW_IMAGEINFO info{};
+        TW_IMAGEINFO info{};
         EXPECT_EQ(row.expected, scan_.ReadScanImage(nullptr, colourParam(), scanFile_.c_str(), &info));
         EXPECT_EQ(row.count, scan_.GetScannedImageCount());
         Lines expected = {"###QD3 FCtl### ScanIF::ReadScanImage() in"};
@@ -142,7 +142,7 @@ TEST_F(ScanIFTest, UiModeScansWithTheDialogsChoicesAndReadsTheImageInformation) 
     ScopedEnv ui("KSQDSCAN_UI", "xres=200,yres=400,pixeltype=1,width=1000,length=1500");
     ScanParam p = colourParam();
     p.UImode = 1;
-    twain::TW_IMAGEINFO info{};
+    TW_IMAGEINFO info{};
     ASSERT_EQ(rc::Ok, scan(p, &info));
     EXPECT_EQ(200, info.XResolution.Whole);
     EXPECT_EQ(400, info.YResolution.Whole);
