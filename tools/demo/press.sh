@@ -51,7 +51,9 @@ for row in "${rows[@]}"; do
     export FCTL_RECORDER_LOG FCTL_MAPI_LOG FCTL_MAPI_COPY_DIR
     FCTL_RECORDER_LOG=$(windows_path "$run/$id/started.log")
     FCTL_MAPI_LOG=$(windows_path "$run/$id/mail.log") FCTL_MAPI_COPY_DIR=$(windows_path "$run/$id/mail")
-    "$here/wine-run.sh" "$prefix" ksqdMCtl.exe "$id" </dev/null 2>&1 | tr -d '\r' >> "$run/host.log"
+    # Into a file, not a pipe: a Wine process the press starts (the desktop, say) would hold
+    # a pipe open, and its reader waiting, until that process ends.
+    "$here/wine-run.sh" "$prefix" ksqdMCtl.exe "$id" </dev/null >> "$run/host.log" 2>&1
   ) || true
 done
 

@@ -29,8 +29,8 @@ host_result() {  # ID
     if [[ $line =~ ^DispatchFuncMessage\(0x([0-9A-Fa-f]+)\)\ =\ (0x[0-9A-Fa-f]+)$ ]]; then
       [ $((16#${BASH_REMATCH[1]})) -eq $(($1)) ] && { echo "${BASH_REMATCH[2]}"; return; }
     fi
-  done < "$run/host.log"
-  grep -v -e '^InitFuncControl = 0x0$' -e '^ReleaseFuncControl' -e '^DispatchFuncMessage' "$run/host.log" |
+  done < <(tr -d '\r' < "$run/host.log")
+  tr -d '\r' < "$run/host.log" | grep -v -e '^InitFuncControl = 0x0$' -e '^ReleaseFuncControl' -e '^DispatchFuncMessage' |
     head -n 1 | sed 's/^/none: the host said /'
 }
 
