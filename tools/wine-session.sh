@@ -21,7 +21,8 @@ server=$!
 # that one is left alone, and so is everything it runs.
 own=1
 kill -0 "$server" 2>/dev/null || own=0
-[ $own = 1 ] || echo "wine-session: another wineserver serves $prefix; using it" >&2
+[ $own = 1 ] || echo "wine-session: another wineserver serves $prefix (another session, or programs" \
+                     "still running); using it, Wine starts may be slower" >&2
 # Ends the programs of this prefix (services and desktop included), then its server.
 stop() {
   [ $own = 1 ] || return 0

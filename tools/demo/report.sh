@@ -56,11 +56,13 @@ describe() {  # FILE
 # The files of a set as "N x FORMAT Pp WxH Ddpi" per kind, printing each file on the way
 # (to descriptor 3, the report itself, as this runs in a command substitution).
 summarise_files() {  # FILE...
-  local file kind detail
+  local file kind detail format pages size dpi
   for file in "$@"; do
     IFS=$'\t' read -r kind detail < <(describe "$file")
     read -r format pages size dpi <<< "$kind"
-    printf '      %s  %s, %s page(s), %s pixels, %s dpi, %s\n' "$(basename "$file")" "$format" "$pages" \
+    local noun=pages
+    [ "$pages" != 1 ] || noun=page
+    printf '      %s  %s, %s %s, %s pixels, %s dpi, %s\n' "$(basename "$file")" "$format" "$pages" "$noun" \
       "${size/x/ x }" "$dpi" "$detail" >&3
     echo "$format ${pages}p $size ${dpi}dpi"
   done | sort | uniq -c | awk '{ n = $1; $1 = ""; printf "%s%d x%s", (NR > 1 ? ", " : ""), n, $0 }'
@@ -71,7 +73,7 @@ observe_files() {  # ID
   local folder
   folder=$(destination_folder "$1")
   [ -n "$folder" ] || return 0
-  echo "    files in $folder:" 
+  echo "    files in $folder:"
   local files=()
   mapfile -t files < <(find "$(unix_path "$prefix" "$folder")" -maxdepth 1 -type f 2>/dev/null | sort)
   if [ ${#files[@]} -eq 0 ]; then echo "      (none)"; clauses+=("files: none"); return; fi
@@ -92,10 +94,10 @@ observe_mail() {  # ID
     case "$line" in
       call*) echo "    mail handed to $(field "$line" library)" ;;
       message*) recipients=$(field "$line" recipients) ;;
-      recipient*) echo "      to name $(field "$line" name), address $(field "$line" address), class $(field "$line" class)" ;;
+      recipient*) echo "      to $(field "$line" name), address $(field "$line" address), recipient class $(field "$line" class)" ;;
       file*) files+=("$run/$1/mail/$(field "$line" name | tr -d '"')") ;;
       answer*)
-        echo "      MAPISendMail answered $(field "$line" value); attachments (copies kept in $run/$1/mail):" 
+        echo "      MAPISendMail answered $(field "$line" value); attachments (copies kept in $run/$1/mail):"
         clauses+=("mail to $recipients: $(summarise_files "${files[@]}")")
         files=() ;;
     esac
@@ -106,10 +108,10 @@ observe_mail() {  # ID
 observe_starts() {  # ID
   local log=$run/$1/started.log line
   [ -s "$log" ] || return 0
-  echo "    programs started (working folder, command line):" 
+  echo "    programs started (working folder, command line):"
   while IFS= read -r line; do
     line=${line#cwd=}
-    echo "      ${line%%$'\t'cmd=*}  ${line#*$'\t'cmd=}" 
+    echo "      ${line%%$'\t'cmd=*}  ${line#*$'\t'cmd=}"
   done < <(tr -d '\r' < "$log")
   clauses+=("started $(wc -l < "$log")")
 }
