@@ -20,7 +20,9 @@ enum class DbgOutFn { KSDBGOUT_ENTRIES(FCTL_ENTRY_ID) };
 constexpr std::array kDbgOutNames = {KSDBGOUT_ENTRIES(FCTL_ENTRY_NAME)};
 constexpr std::array kDbgOutRequired = {KSDBGOUT_ENTRIES(FCTL_ENTRY_NEED)};
 
-// Process-wide, zero at load; only touched under the lock.
+// Process-wide, zero at load; only touched under the lock. Deliberately without a destructor
+// (a plain module handle, not an owner): nothing may free the writer at unload, under the
+// loader lock; DebugCallClose does that.
 struct TraceState {
     char tag[kTagSize];
     HMODULE module;
