@@ -4,6 +4,8 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 namespace testenv {
 
@@ -28,8 +30,8 @@ bool startByProcess(const std::string& tag) {
 }
 
 bool shellOpen(const std::string& file, const char* parameters) {
-    return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", file.c_str(), parameters, nullptr, SW_SHOWNORMAL)) >
-           32;
+    const HINSTANCE shell = ShellExecuteA(nullptr, "open", file.c_str(), parameters, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(shell) > 32;
 }
 
 // The folder verb gets the folder's path: a folder named by the tag, beside the log.
@@ -52,6 +54,18 @@ bool startMarker(const std::string& logPath, StartRoute route, const std::string
 
 bool holds(const RecorderLine& line, const std::string& text) { return line.cmd.find(text) != std::string::npos; }
 
+// The log once the marker's line is there (at most kMarkerWaitMs), and where that line is.
+std::vector<RecorderLine> linesUpToMarker(const std::string& logPath, const std::string& tag, std::size_t& at) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        std::vector<RecorderLine> lines = waitForRecorder(logPath, 0);
+        auto found = std::find_if(lines.begin(), lines.end(), [&](const RecorderLine& l) { return holds(l, tag); });
+        at = static_cast<std::size_t>(found - lines.begin());
+        if (found != lines.end() || GetTickCount() - start >= kMarkerWaitMs) return lines;
+        Sleep(20);
+    }
+}
+
 }  // namespace
 
 std::vector<RecorderLine> startsBeforeMarker(const std::string& logPath, StartRoute route) {
@@ -61,20 +75,13 @@ std::vector<RecorderLine> startsBeforeMarker(const std::string& logPath, StartRo
         ADD_FAILURE() << "the marker " << tag << " did not start (error " << GetLastError() << ")";
         return waitForRecorder(logPath, 0);
     }
-    const DWORD start = GetTickCount();
-    std::vector<RecorderLine> lines = waitForRecorder(logPath, 0);
-    auto marker = [&] { return std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return holds(l, tag); }); };
-    while (marker() == lines.end() && GetTickCount() - start < kMarkerWaitMs) {
-        Sleep(20);
-        lines = waitForRecorder(logPath, 0);
-    }
-    const auto at = marker();
-    if (at == lines.end())
-        ADD_FAILURE() << "the marker " << tag << " was not recorded";
-    else
-        for (auto after = at + 1; after != lines.end(); ++after) ADD_FAILURE() << "started after the marker: " << after->cmd;
+    std::size_t at = 0;
+    const std::vector<RecorderLine> lines = linesUpToMarker(logPath, tag, at);
+    if (at == lines.size()) ADD_FAILURE() << "the marker " << tag << " was not recorded";
+    for (std::size_t i = at + 1; i < lines.size(); ++i) ADD_FAILURE() << "started after the marker: " << lines[i].cmd;
     std::vector<RecorderLine> before;
-    std::copy_if(lines.begin(), at, std::back_inserter(before), [](const auto& l) { return !holds(l, kMarkerTag); });
+    std::copy_if(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(at), std::back_inserter(before),
+                 [](const RecorderLine& l) { return !holds(l, kMarkerTag); });
     return before;
 }
 
