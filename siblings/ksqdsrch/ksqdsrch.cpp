@@ -2,19 +2,17 @@
 // entry point was asked with which names, and fails when told to.
 #include <ksqdsrch.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <optional>
 #include <string>
 
 #include "common/ExportTypes.h"
 #include "common/StandInFiles.h"
+#include "common/StandInText.h"
 
 namespace {
 
 using standin::envValue;
-
-// Names as the module received them, in double quotes; a missing one as (null).
-std::string quotedOrNull(const char* text) { return text ? "\"" + std::string(text) + "\"" : "(null)"; }
+using standin::quotedOrNull;
 
 void logCall(const std::string& line) {
     standin::appendToFile(standin::configuredPath("KSQDSRCH_CALLLOG", "ksqdsrch-calls.log"), line + "\r\n");
@@ -25,17 +23,10 @@ void logCall(const std::string& line) {
 // is a search that found nothing and said so with 0.
 std::int32_t answer(char* drivePath) noexcept {
     try {
-        const std::string result = envValue("KSQDSRCH_RESULT");
-        if (!result.empty()) {
-            const auto code = static_cast<std::int32_t>(std::strtoul(result.c_str(), nullptr, 0));
-            if (code != 0) return code;
-        }
+        const std::optional<std::int32_t> code = standin::parseInteger(envValue("KSQDSRCH_RESULT"));
+        if (code && *code != 0) return *code;
         const std::string drive = envValue("KSQDSRCH_DRIVE");
-        if (drivePath && !drive.empty()) {
-            const std::size_t length = drive.size() < KSQDSRCH_PATH_LEN ? drive.size() : KSQDSRCH_PATH_LEN - 1;
-            std::memcpy(drivePath, drive.data(), length);
-            drivePath[length] = '\0';
-        }
+        if (!drive.empty()) standin::copyTerminated(drivePath, KSQDSRCH_PATH_LEN, drive);
         return 0;
     } catch (...) {
         return -1;

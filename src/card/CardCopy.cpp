@@ -13,6 +13,8 @@
 #include "card/Cardloft.h"
 #include "card/CopyLists.h"
 #include "card/SourceWalk.h"
+#include "scan/DateOrder.h"
+#include "scan/FileNames.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
 #include "support/UniqueResource.h"
@@ -190,9 +192,9 @@ ResultCode Cardloft::MakeTimeStampFolderPath(char (&output)[kPathLen], const cha
     if (!FileTimeToSystemTime(&written, &date)) return rc::CardFileTimeUnread;
     char digits[file_names::kDateTextLen] = {};
     if (!GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &date, nullptr, digits, sizeof digits)) digits[0] = '\0';
-    FileCtrl::PadDateFields(digits, sizeof digits);
-    if (info.TimeStampFolderName == 0) fileCtrl_.FormatYearMonth(digits, sizeof digits, date.wYear, date.wMonth);
-    FileCtrl::KeepDigits(digits, sizeof digits);
+    file_names::PadDateFields(digits, sizeof digits);
+    if (info.TimeStampFolderName == 0) DateOrder().FormatYearMonth(digits, sizeof digits, date.wYear, date.wMonth);
+    file_names::KeepDigits(digits, sizeof digits);
     card::joinPath(output, output, digits);
     return rc::Ok;
 }

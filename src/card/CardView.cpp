@@ -20,8 +20,9 @@ constexpr char kTreeParameter[] = "-tree";
 
 }  // namespace
 
-ResultCode Cardloft::OpenCLT(HWND window, CLTInfo info) {
+ResultCode Cardloft::OpenCLT(HWND window, const CLTInfo& record) {
     MethodTrace trace("Cardloft::OpenCLT");
+    CLTInfo info = record;  // the drive path is found into this copy
     if (ResultCode result = GetCLTDrive(info); result != rc::Ok) return result;
     const auto drive = terminated(info.DrivePath);
     if (!GetVolumeInformationA(drive.data(), nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0)) {
@@ -35,8 +36,9 @@ ResultCode Cardloft::OpenCLT(HWND window, CLTInfo info) {
     return result;
 }
 
-ResultCode Cardloft::CopyCLTto(HWND window, CLTInfo info) {
+ResultCode Cardloft::CopyCLTto(HWND window, const CLTInfo& record) {
     MethodTrace trace("Cardloft::CopyCLTto");
+    CLTInfo info = record;  // the drive path is found into this copy
     ResultCode result = GetCLTDrive(info);
     if (result == rc::Ok) result = CopyCLTtoFolder(window, info);
     // The shell has shown its own error, or the user cancelled: nothing more to report.

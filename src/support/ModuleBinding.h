@@ -16,13 +16,21 @@ Fn entryCast(FARPROC address) {
     return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(address));
 }
 
-// The entry points of one outside module, named once in lookup order and indexed by Id.
+// The entry points of one outside module, named once in lookup order and indexed by Id,
+// each required unless `required` says otherwise.
 template <class Id, std::size_t N>
 class EntryTable {
 public:
     using Names = std::array<const char*, N>;
+    using Required = std::array<bool, N>;
+    static constexpr Required kAllRequired = [] {
+        Required all{};
+        all.fill(true);
+        return all;
+    }();
 
-    explicit constexpr EntryTable(const Names& names) : names_(&names) {}
+    explicit constexpr EntryTable(const Names& names, const Required& required = kAllRequired)
+        : names_(&names), required_(&required) {}
 
     // Looks up, in table order, every entry whose slot is still empty.
     void bindMissing(HMODULE module) {
@@ -30,17 +38,13 @@ public:
             if (!slots_[i]) slots_[i] = GetProcAddress(module, (*names_)[i]);
     }
 
-    // True when every slot but the optional one is filled.
-    bool allBoundExcept(Id optional) const {
+    // The name of the first required entry left unbound, or null when there is none.
+    const char* missingRequired() const {
         for (std::size_t i = 0; i < N; ++i)
-            if (!slots_[i] && i != index(optional)) return false;
-        return true;
+            if (!slots_[i] && (*required_)[i]) return (*names_)[i];
+        return nullptr;
     }
-    bool allBound() const {
-        for (FARPROC slot : slots_)
-            if (!slot) return false;
-        return true;
-    }
+    bool allRequiredBound() const { return missingRequired() == nullptr; }
 
     bool has(Id id) const { return slots_[index(id)] != nullptr; }
 
@@ -53,6 +57,7 @@ private:
     static constexpr std::size_t index(Id id) { return static_cast<std::size_t>(id); }
 
     const Names* names_;
+    const Required* required_;
     std::array<FARPROC, N> slots_{};
 };
 
