@@ -46,7 +46,7 @@ ResultCode Cardloft::SearchDrive2k(char (&drivePath)[kPathLen], const char* vend
         return rc::LibraryNotLoaded;
     }
     FCTL_DETAIL("Get Drive-Letter by \"%s\".", modulePath);
-    SearchEntries entries{kSearchNames};
+    SearchEntries entries{kSearchNames, kSearchRequired};
     entries.bindMissing(module.get());
     const SearchFn entry = osClass == kOsClassVista ? SearchFn::Search_DeviceDrive : SearchFn::Search_DeviceDrive_2kXP;
     if (!entries.has(entry)) {

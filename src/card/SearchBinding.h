@@ -11,6 +11,8 @@
 enum class SearchFn { KSQDSRCH_ENTRIES(FCTL_ENTRY_ID) };
 
 inline constexpr std::array kSearchNames = {KSQDSRCH_ENTRIES(FCTL_ENTRY_NAME)};
+// Neither is needed by itself: the search calls the one for the Windows version.
+inline constexpr std::array kSearchRequired = {KSQDSRCH_ENTRIES(FCTL_ENTRY_NEED)};
 static_assert(kSearchNames.size() == 2);
 
 using SearchEntries = win::EntryTable<SearchFn, kSearchNames.size()>;
