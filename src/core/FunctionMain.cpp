@@ -32,7 +32,10 @@ ResultCode FunctionMain::InitFunctionControl(HWND window) {
     ClearActionRecords();
     ResultCode result = LoadDataCtlModule();
     if (result == rc::Ok) result = GetDataCtlFunc();
-    if (result == rc::Ok) dataCtl<DataCtlFn::InitQDParameter>()();
+    if (result == rc::Ok) {
+        dataCtl<DataCtlFn::InitQDParameter>()();
+        SetPPOCRLangTblToDataCtl(window);
+    }
     // Start-up runs once per load, even when it failed.
     initialized_ = 1;
     return result;

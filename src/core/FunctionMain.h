@@ -38,6 +38,9 @@ private:
     ResultCode LoadDataCtlModule();
     ResultCode GetDataCtlFunc();
     ResultCode FreeDataCtlModule();
+    // The languages the OmniPage engine of the scan-to-OCR button offers, to the data-control module.
+    ResultCode SetPPOCRLangTblToDataCtl(HWND window);
+    ResultCode SetOCRLangIDToDataCtl(const OCRLANGTABLE* records, int count, std::int32_t ocrAppId, ButtonID buttonId);
     void ClearActionRecords();
     ResultCode RunAction(HWND window, Action action, ButtonID buttonId, const QDBtnItem& item,
                          const CLTParts& parts);

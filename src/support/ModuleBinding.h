@@ -16,13 +16,21 @@ Fn entryCast(FARPROC address) {
     return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(address));
 }
 
-// The entry points of one outside module, named once in lookup order and indexed by Id.
+// The entry points of one outside module, named once in lookup order and indexed by Id,
+// each required unless `required` says otherwise.
 template <class Id, std::size_t N>
 class EntryTable {
 public:
     using Names = std::array<const char*, N>;
+    using Required = std::array<bool, N>;
+    static constexpr Required kAllRequired = [] {
+        Required all{};
+        all.fill(true);
+        return all;
+    }();
 
-    explicit constexpr EntryTable(const Names& names) : names_(&names) {}
+    explicit constexpr EntryTable(const Names& names, const Required& required = kAllRequired)
+        : names_(&names), required_(&required) {}
 
     // Looks up, in table order, every entry whose slot is still empty.
     void bindMissing(HMODULE module) {
@@ -42,6 +50,14 @@ public:
         return true;
     }
 
+    // The name of the first required entry left unbound, or null when there is none.
+    const char* missingRequired() const {
+        for (std::size_t i = 0; i < N; ++i)
+            if (!slots_[i] && (*required_)[i]) return (*names_)[i];
+        return nullptr;
+    }
+    bool allRequiredBound() const { return missingRequired() == nullptr; }
+
     bool has(Id id) const { return slots_[index(id)] != nullptr; }
 
     template <class Fn>
@@ -53,7 +69,19 @@ private:
     static constexpr std::size_t index(Id id) { return static_cast<std::size_t>(id); }
 
     const Names* names_;
+    const Required* required_;
     std::array<FARPROC, N> slots_{};
 };
 
 }  // namespace win
+
+// Instantiate a table from the entry list of a module's header in include/: X(name, need) for
+// a __cdecl module, X(name, bytes) for a __stdcall one, whose entries are all required.
+//     enum class Fn { LIST(FCTL_ENTRY_ID) };
+//     constexpr std::array kNames = {LIST(FCTL_ENTRY_NAME)};
+//     constexpr std::array kRequired = {LIST(FCTL_ENTRY_NEED)};
+#define FCTL_ENTRY_ID(name, ...) name,
+#define FCTL_ENTRY_NAME(name, ...) #name,
+#define FCTL_ENTRY_NEED(name, need) FCTL_ENTRY_NEED_##need,
+#define FCTL_ENTRY_NEED_required true
+#define FCTL_ENTRY_NEED_optional false
