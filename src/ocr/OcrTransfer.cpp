@@ -39,7 +39,8 @@ Started shellStart(HWND window, const char* file, const char* parameters, const 
                    bool process) {
     SHELLEXECUTEINFOA info{};
     info.cbSize = sizeof info;
-    info.fMask = process ? SEE_MASK_NOCLOSEPROCESS : 0;
+    // A failure is the caller's to report, in its result; the shell shows nothing of its own.
+    info.fMask = SEE_MASK_FLAG_NO_UI | (process ? SEE_MASK_NOCLOSEPROCESS : 0);
     info.hwnd = window;
     info.lpVerb = "open";
     info.lpFile = file;
@@ -146,6 +147,8 @@ ResultCode LaunchOcrResult(HWND window, const char* document, const TargetInfo& 
     char parameters[kPathLen + 2];
     std::snprintf(parameters, sizeof parameters, "\"%s\"", document);
     const auto program = text::terminated(targetInfo.TargetAppFullPath);
+    // Given no file, the shell would open the working folder instead.
+    if (!program[0]) return rc::ViewerLaunchFailed;
     return shellStart(window, program.data(), parameters, hostFolder, SW_SHOWNORMAL, false).ok
                ? rc::Ok
                : rc::ViewerLaunchFailed;
