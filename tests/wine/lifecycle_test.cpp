@@ -21,7 +21,14 @@ const Lines kBind = {
     "###QD3 FCtl### FunctionMain::GetDataCtlFunc() in",
     "###QD3 FCtl### FunctionMain::GetDataCtlFunc() out",
 };
+// The OCR-language exchange, with no OmniPage engine named by the scan-to-OCR button.
+const Lines kOcrLanguages = {
+    "###QD3 FCtl### FunctionMain::SetPPOCRLangTblToDataCtl() in",
+    "\tQD3 FCtl\t OmniPage Module-Path ==",
+    "###QD3 FCtl### FunctionMain::SetPPOCRLangTblToDataCtl() out",
+};
 const Lines kInitEnd = {"###QD3 FCtl### FunctionMain::InitFunctionControl() out"};
+const Lines kStartCalls = {"InitQDParameter", "SetFunction 0x1000002", "GetQDBtnItem"};
 const Lines kRelease = {
     "###QD3 FCtl### FunctionMain::ReleaseFunctionControl() int",
     "###QD3 FCtl### FunctionMain::FreeDataCtlModule() in",
@@ -49,8 +56,8 @@ TEST(Lifecycle, TraceOfLoadStartAndRelease) {
     EXPECT_EQ(kLoad, fctl.traceTexts()) << "written at load, before any export";
     EXPECT_EQ(0, fctl.init());
     EXPECT_NE(0, fctl.release(1));
-    EXPECT_EQ(join({kLoad, kInitStart, kBind, kInitEnd, kRelease}), fctl.traceTexts());
-    EXPECT_EQ((Lines{"InitQDParameter", "ReleaseQDParameter 1"}), fctl.calls());
+    EXPECT_EQ(join({kLoad, kInitStart, kBind, kOcrLanguages, kInitEnd, kRelease}), fctl.traceTexts());
+    EXPECT_EQ(join({kStartCalls, {"ReleaseQDParameter 1"}}), fctl.calls());
     EXPECT_EQ(nullptr, GetModuleHandleA("ksqddctl.dll"));
     EXPECT_EQ(nullptr, GetModuleHandleA("KsDbgOut.dll")) << "the log is closed by the release";
 }
@@ -107,9 +114,10 @@ TEST(Lifecycle, StartNeedsEveryRequiredEntryPoint) {
         EXPECT_EQ(0, fctl.init()) << "a second start does nothing";
         EXPECT_EQ(row.initialized, contains(fctl.calls(), "InitQDParameter"));
         fctl.release();
+        const Lines start = join({kLoad, kInitStart, kBind, row.initialized ? kOcrLanguages : Lines{}, kInitEnd});
         Lines trace = fctl.traceTexts();
-        ASSERT_GE(trace.size(), 7u);
-        EXPECT_EQ(join({kLoad, kInitStart, kBind, kInitEnd}), Lines(trace.begin(), trace.begin() + 7));
+        ASSERT_GE(trace.size(), start.size());
+        EXPECT_EQ(start, Lines(trace.begin(), trace.begin() + static_cast<std::ptrdiff_t>(start.size())));
         EXPECT_EQ(nullptr, GetModuleHandleA("ksqddctl.dll")) << "a module that loaded is freed at release";
     }
 }
@@ -140,5 +148,5 @@ TEST(Lifecycle, LateCallsAfterReleaseDoNotReachTheFreedModule) {
     fctl.release();
     EXPECT_EQ(0x31C0E, fctl.dispatch(0x1000003));
     EXPECT_NE(0, fctl.release()) << "a second release must not call into the unloaded module";
-    EXPECT_EQ((Lines{"InitQDParameter", "ReleaseQDParameter 1"}), fctl.calls());
+    EXPECT_EQ(join({kStartCalls, {"ReleaseQDParameter 1"}}), fctl.calls());
 }
