@@ -136,6 +136,13 @@ TEST_F(ScanToOcrTest, OmniPagePullsEveryPageAndTheTextApplicationOpensTheDocumen
                          "page 3 info 1 50 50 " + kColourPage, "page 4 info 0"}),
                   withoutChecksums(testenv::readLines(text)));
         EXPECT_EQ((Lines(kSheets, "177x118 24")), scannedPages());
+        // Each page carries its own number: one block per page, each from the next file.
+        Lines checksums;
+        for (const std::string& line : testenv::readLines(text))
+            if (const std::size_t at = line.find(" pixels "); at != std::string::npos) checksums.push_back(line.substr(at));
+        std::sort(checksums.begin(), checksums.end());
+        EXPECT_EQ(checksums.end(), std::adjacent_find(checksums.begin(), checksums.end()));
+        EXPECT_EQ(static_cast<std::size_t>(kSheets), checksums.size());
         const Lines calls = engineCalls();
         EXPECT_TRUE(contains(calls, "OCRSetCurrentLanguage 7"));
         EXPECT_TRUE(contains(calls, "OCRProcessImagesEx 1 " + hexText(fctl_.windowValue()) + " 1 " +
