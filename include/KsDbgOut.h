@@ -1,6 +1,6 @@
 /* KsDbgOut.dll: the debug-output module that writes the trace lines of the panel's modules.
  *
- * Entry points, __cdecl, looked up by these undecorated names:
+ * Entry points, __cdecl, looked up by these undecorated names (all required):
  *   DebugOpen(tag)    opens the log for a module tag; 1 means opened and writing enabled,
  *                     any other non-zero value opened without writing, 0 not opened.
  *   DebugClose(tag)   closes it again; the result carries no meaning.
@@ -26,6 +26,11 @@ typedef int (__cdecl *PFN_DebugOpen)(const char *tag);
 typedef int (__cdecl *PFN_DebugClose)(const char *tag);
 typedef int (__cdecl *PFN_DumpWrite)(const char *tag, unsigned level, const void *data, unsigned size);
 typedef int (__cdecl *PFN_TraceWrite)(const char *tag, unsigned level, const char *format, va_list args);
+
+/* The one list of the entry points, in lookup order: X(name, need). The host's binding
+ * table, the stand-in's export checks and its .def file are all generated from it. */
+#define KSDBGOUT_ENTRIES(X) \
+    X(DebugOpen, required) X(DebugClose, required) X(DumpWrite, required) X(TraceWrite, required)
 
 #ifdef __cplusplus
 }

@@ -1,8 +1,8 @@
 /* KsImgPDF.dll: the image-to-PDF module. One PDF is open at a time, from KsImgPdfOpen to
  * KsImgPdfClose; each KsImgPdfFileWrite adds one page holding one JPEG file as it is.
  *
- * Entry points, __stdcall, looked up by these undecorated names; each returns non-zero for
- * success and 0 for failure:
+ * Entry points, __stdcall, exported under these undecorated names; each returns non-zero for
+ * success and 0 for failure. ksqdFCtl.dll binds them when it loads:
  *   KsImgPdfOpen(pdfPath)              creates the PDF.
  *   KsImgPdfFileWrite(jpegPath, info)  adds a page the size of the image at its resolution.
  *   KsImgPdfClose()                    finishes and closes the PDF; nothing open is no failure.
@@ -34,6 +34,11 @@ typedef int(__stdcall *PFN_KsImgPdfOpen)(const char *pdfPath);
 typedef int(__stdcall *PFN_KsImgPdfFileWrite)(const char *jpegPath, const IMGFILE_INFO *info);
 typedef int(__stdcall *PFN_KsImgPdfClose)(void);
 #endif
+
+/* The one list of the entry points: X(name, bytes), bytes being the size of the arguments,
+ * which __stdcall adds to the name it links by (name@bytes). The host's import library, the
+ * stand-in's export checks and its .def file are all generated from it. */
+#define KSIMGPDF_ENTRIES(X) X(KsImgPdfOpen, 4) X(KsImgPdfFileWrite, 8) X(KsImgPdfClose, 0)
 
 #ifdef __cplusplus
 }

@@ -1,31 +1,8 @@
 /* ksqddctl.dll: the data-control module that holds every per-button setting of the panel.
  *
- * ksqdFCtl.dll loads it by bare file name at start-up and looks up the 22 entry points
- * below in this order; all are __cdecl, undecorated, and return int. All but
+ * ksqdFCtl.dll loads it by bare file name at start-up and looks up the 22 entry points of
+ * KSQDDCTL_ENTRIES in that order; all are __cdecl, undecorated, and return int. All but
  * GetCLTApplication are required. Text is NUL-terminated ANSI.
- *
- *  1 InitQDParameter(void)                      ready the module
- *  2 ReleaseQDParameter(bool)                   release; true when the host passed non-zero
- *  3 SetFunction(int buttonId)                  select the button the Get* calls describe
- *  4 ClearPrtDrvName(void)                      empty the installed-printer list
- *  5 SetEnableWIA(int)                          (not called by ksqdFCtl)
- *  6 GetEnableWIA(void)                         non-zero: scan through WIA
- *  7 SetPrnDrvName(const char*)                 add one installed printer
- *  8 SetFixPrnDrvName(void)                     the printer list is complete
- *  9 GetPrnDrvName(int index, char*, int)       (not called by ksqdFCtl)
- * 10 SetScnDevName(const char*)                 (not called by ksqdFCtl)
- * 11 GetScnDevName(char*, int capacity)         scan-device name
- * 12 SetStoDevName(const char*)                 (not called by ksqdFCtl)
- * 13 GetStoDevName(char*, int capacity)         storage-device name of the card drive
- * 14 ClearOcrLangSSPossible(void)               empty the possible-OCR-language list
- * 15 SetOcrLangSSPossible(int langId)           add one OCR language
- * 16 SetFixOcrLangSSPossible(void)              the language list is complete
- * 17 CheckOcrLangSSPossible(int langId)         (not called by ksqdFCtl)
- * 18 SetQDBtnItem_Str(QDBtnItem, int buttonId)  replace a button's settings (record by value)
- * 19 GetQDBtnItem(QDBtnItem*)                   settings of the selected button
- * 20 GetQDBtnItemCLT_Parts(CLTParts*)           card-copy options of the selected button
- * 21 GetCLTApplication(int* appId, char*, int)  path of card viewer *appId, or "" (optional)
- * 22 GetPCFaxApplication(int* appId, char*, int) identifier and path of the fax viewer
  */
 #ifndef KSQDDCTL_H
 #define KSQDDCTL_H
@@ -142,28 +119,45 @@ KSQDDCTL_LAYOUT(offsetof(CLTParts, TIF) == 36);
 #define __cdecl
 #endif
 
-typedef int (__cdecl *PFN_InitQDParameter)(void);
-typedef int (__cdecl *PFN_ReleaseQDParameter)(bool);
-typedef int (__cdecl *PFN_SetFunction)(int buttonId);
-typedef int (__cdecl *PFN_ClearPrtDrvName)(void);
-typedef int (__cdecl *PFN_SetEnableWIA)(int enable);
-typedef int (__cdecl *PFN_GetEnableWIA)(void);
-typedef int (__cdecl *PFN_SetPrnDrvName)(const char *name);
-typedef int (__cdecl *PFN_SetFixPrnDrvName)(void);
-typedef int (__cdecl *PFN_GetPrnDrvName)(int index, char *name, int capacity);
-typedef int (__cdecl *PFN_SetScnDevName)(const char *name);
-typedef int (__cdecl *PFN_GetScnDevName)(char *name, int capacity);
-typedef int (__cdecl *PFN_SetStoDevName)(const char *name);
-typedef int (__cdecl *PFN_GetStoDevName)(char *name, int capacity);
-typedef int (__cdecl *PFN_ClearOcrLangSSPossible)(void);
-typedef int (__cdecl *PFN_SetOcrLangSSPossible)(int langId);
-typedef int (__cdecl *PFN_SetFixOcrLangSSPossible)(void);
-typedef int (__cdecl *PFN_CheckOcrLangSSPossible)(int langId);
+typedef int (__cdecl *PFN_InitQDParameter)(void);                 /* ready the module; non-zero when ready */
+typedef int (__cdecl *PFN_ReleaseQDParameter)(bool);              /* release; true when the host passed non-zero */
+typedef int (__cdecl *PFN_SetFunction)(int buttonId);             /* select the button the Get* calls describe */
+typedef int (__cdecl *PFN_ClearPrtDrvName)(void);                 /* empty the installed-printer list */
+typedef int (__cdecl *PFN_SetEnableWIA)(int enable);              /* (not called by ksqdFCtl) */
+typedef int (__cdecl *PFN_GetEnableWIA)(void);                    /* non-zero: scan through WIA */
+typedef int (__cdecl *PFN_SetPrnDrvName)(const char *name);       /* add one installed printer */
+typedef int (__cdecl *PFN_SetFixPrnDrvName)(void);                /* the printer list is complete */
+typedef int (__cdecl *PFN_GetPrnDrvName)(int index, char *name, int capacity); /* (not called) */
+typedef int (__cdecl *PFN_SetScnDevName)(const char *name);       /* (not called by ksqdFCtl) */
+typedef int (__cdecl *PFN_GetScnDevName)(char *name, int capacity); /* scan-device name */
+typedef int (__cdecl *PFN_SetStoDevName)(const char *name);       /* (not called by ksqdFCtl) */
+typedef int (__cdecl *PFN_GetStoDevName)(char *name, int capacity); /* storage device of the card drive */
+typedef int (__cdecl *PFN_ClearOcrLangSSPossible)(void);          /* empty the possible-OCR-language list */
+typedef int (__cdecl *PFN_SetOcrLangSSPossible)(int langId);      /* add one OCR language */
+typedef int (__cdecl *PFN_SetFixOcrLangSSPossible)(void);         /* the language list is complete */
+typedef int (__cdecl *PFN_CheckOcrLangSSPossible)(int langId);    /* (not called by ksqdFCtl) */
+/* Replaces a button's settings; the record travels by value. */
 typedef int (__cdecl *PFN_SetQDBtnItem_Str)(QDBtnItem item, int buttonId);
-typedef int (__cdecl *PFN_GetQDBtnItem)(QDBtnItem *item);
-typedef int (__cdecl *PFN_GetQDBtnItemCLT_Parts)(CLTParts *parts);
+typedef int (__cdecl *PFN_GetQDBtnItem)(QDBtnItem *item);         /* settings of the selected button */
+typedef int (__cdecl *PFN_GetQDBtnItemCLT_Parts)(CLTParts *parts); /* its card-copy options */
+/* Path of card viewer *appId, or "". */
 typedef int (__cdecl *PFN_GetCLTApplication)(int *appId, char *path, int capacity);
+/* Identifier and path of the fax viewer. */
 typedef int (__cdecl *PFN_GetPCFaxApplication)(int *appId, char *path, int capacity);
+
+/* The one list of the entry points, in lookup order: X(name, need), need being required or
+ * optional. The host's binding table, the stand-in's export checks and its .def file are
+ * all generated from it. */
+#define KSQDDCTL_ENTRIES(X)                                                                       \
+    X(InitQDParameter, required) X(ReleaseQDParameter, required) X(SetFunction, required)       \
+    X(ClearPrtDrvName, required) X(SetEnableWIA, required) X(GetEnableWIA, required)            \
+    X(SetPrnDrvName, required) X(SetFixPrnDrvName, required) X(GetPrnDrvName, required)         \
+    X(SetScnDevName, required) X(GetScnDevName, required) X(SetStoDevName, required)            \
+    X(GetStoDevName, required) X(ClearOcrLangSSPossible, required)                              \
+    X(SetOcrLangSSPossible, required) X(SetFixOcrLangSSPossible, required)                      \
+    X(CheckOcrLangSSPossible, required) X(SetQDBtnItem_Str, required) X(GetQDBtnItem, required) \
+    X(GetQDBtnItemCLT_Parts, required) X(GetCLTApplication, optional)                           \
+    X(GetPCFaxApplication, required)
 
 #ifdef __cplusplus
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs a Windows program under 32-bit Wine in the given prefix, creating the prefix on first use.
-# Usage: wine-run.sh PREFIX program.exe [args...]
+# Without a program it only creates the prefix.
+# Usage: wine-run.sh PREFIX [program.exe [args...]]
 set -euo pipefail
-prefix=$1; shift
+prefix=${1:?PREFIX}
+shift
 export WINEPREFIX=$prefix WINEARCH=win32
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Gecko or Mono installer prompts in a test prefix.
@@ -18,4 +20,4 @@ if [ ! -f "$prefix/.fctl-ready" ]; then
     fi
   ) 9>"$prefix.lock"
 fi
-exec wine "$@"
+[ $# -eq 0 ] || exec wine "$@"

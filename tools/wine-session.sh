@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
 # Runs a command with a persistent wineserver for the given prefix, started here and
-# stopped again by its own pid, so each Wine start inside costs milliseconds, not seconds.
+# stopped again at the end, so each Wine start inside costs milliseconds, not seconds.
 # Usage: wine-session.sh PREFIX command [args...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-prefix=$1; shift
+prefix=${1:?PREFIX}
+shift
+# Every wineserver call below acts on this prefix alone: never on a default one.
+prefix=$(realpath -m "$prefix")
 export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=${WINEDEBUG:--all}
-wineserver -k 2>/dev/null || true
+# The server needs the prefix to exist; creating it runs a server of its own, gone again
+# when this returns.
+"$here/wine-run.sh" "$prefix"
 wineserver -f -p &
 server=$!
-# Creates the prefix if needed and starts Wine's own services now, with their output on
-# /dev/null: started later by a test they would hold the test runner's pipes open.
+# Starts Wine's own services now, with their output on /dev/null: started later by a test
+# they would hold the test runner's pipes open.
 "$here/wine-run.sh" "$prefix" cmd /c exit 0 </dev/null >/dev/null 2>&1
-# Ends the prefix's programs (services and desktop included), then the server itself.
+# A server that has already ended found another one serving the prefix (another session):
+# that one is left alone, and so is everything it runs.
+own=1
+kill -0 "$server" 2>/dev/null || own=0
+[ $own = 1 ] || echo "wine-session: another wineserver serves $prefix (another session, or programs" \
+                     "still running); using it, Wine starts may be slower" >&2
+# Ends the programs of this prefix (services and desktop included), then its server.
 stop() {
-  wineserver -k 2>/dev/null || true
+  [ $own = 1 ] || return 0
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
   kill "$server" 2>/dev/null || true
   wait "$server" 2>/dev/null || true
 }

@@ -4,6 +4,7 @@
 
 #include <KsDbgOut.h>
 
+#include "common/ExportTypes.h"
 #include "common/StandInFiles.h"
 
 #include <cstdio>
@@ -50,15 +51,15 @@ int marker(const char* tag, const char* what) {
 
 extern "C" {
 
-__declspec(dllexport) int __cdecl DebugOpen(const char* tag) {
+int __cdecl DebugOpen(const char* tag) {
     marker(tag, "DebugOpen");
     std::string forced = standin::envValue("KSDBGOUT_OPEN_RESULT");
     return forced.empty() ? 1 : std::atoi(forced.c_str());
 }
 
-__declspec(dllexport) int __cdecl DebugClose(const char* tag) { return marker(tag, "DebugClose"); }
+int __cdecl DebugClose(const char* tag) { return marker(tag, "DebugClose"); }
 
-__declspec(dllexport) int __cdecl DumpWrite(const char* tag, unsigned level, const void* data, unsigned size) {
+int __cdecl DumpWrite(const char* tag, unsigned level, const void* data, unsigned size) {
     char levelText[16];
     std::snprintf(levelText, sizeof levelText, "%08X", level);
     std::string line = prefix(levelText, tag);
@@ -72,7 +73,7 @@ __declspec(dllexport) int __cdecl DumpWrite(const char* tag, unsigned level, con
     return 1;
 }
 
-__declspec(dllexport) int __cdecl TraceWrite(const char* tag, unsigned level, const char* fmt, va_list args) {
+int __cdecl TraceWrite(const char* tag, unsigned level, const char* fmt, va_list args) {
     if (!fmt) return 0;
     char levelText[16];
     std::snprintf(levelText, sizeof levelText, "%08X", level);
@@ -80,5 +81,6 @@ __declspec(dllexport) int __cdecl TraceWrite(const char* tag, unsigned level, co
     return 1;
 }
 
-
 }  // extern "C"
+
+KSDBGOUT_ENTRIES(STANDIN_EXPORT_TYPE)

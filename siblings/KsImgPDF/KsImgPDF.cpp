@@ -5,6 +5,7 @@
 
 #include "KsImgPDF/ForcedFailure.h"
 #include "KsImgPDF/PdfWriter.h"
+#include "common/ExportTypes.h"
 #include "common/StandInFiles.h"
 
 #include <string>
@@ -53,3 +54,5 @@ int __stdcall KsImgPdfClose() {
 }
 
 }  // extern "C"
+
+KSIMGPDF_ENTRIES(STANDIN_EXPORT_TYPE)

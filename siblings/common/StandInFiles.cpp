@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "support/UniqueResource.h"
+#include "common/Handles.h"
 
 namespace standin {
 
@@ -33,7 +33,7 @@ std::string configuredPath(const char* envName, const char* fileName) {
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
-    win::UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    OwnedHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return std::nullopt;
     std::string text;
@@ -46,7 +46,7 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 bool appendToFile(const std::string& path, std::string_view text) {
     // Another writer may hold the file for a moment: an open refused for sharing is retried.
     for (int attempt = 0; attempt < 50; ++attempt) {
-        win::UniqueHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        OwnedHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file) {
             DWORD written = 0;

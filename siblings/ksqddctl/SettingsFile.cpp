@@ -4,11 +4,15 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
-#include <limits>
+
+
+#include "common/StandInText.h"
 
 namespace ksqddctl {
 
 namespace {
+
+using standin::parseInteger;
 
 enum class Record { Item, Parts };
 
@@ -64,20 +68,6 @@ bool startsWithName(std::string_view text, std::string_view prefix) {
 const Field* fieldNamed(std::string_view name) {
     auto found = std::find_if(kFields.begin(), kFields.end(), [&](const Field& f) { return sameName(f.name, name); });
     return found == kFields.end() ? nullptr : &*found;
-}
-
-std::optional<std::uint64_t> digitsValue(std::string_view digits, unsigned base) {
-    if (digits.empty() || digits.size() > 10) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : digits) {
-        unsigned digit;
-        if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-        else return std::nullopt;
-        value = value * base + digit;
-    }
-    return value;
 }
 
 class Parser {
@@ -183,21 +173,6 @@ private:
 };
 
 }  // namespace
-
-std::optional<std::int32_t> parseInteger(std::string_view text) {
-    std::optional<std::uint64_t> magnitude;
-    const bool negative = !text.empty() && text.front() == '-';
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        magnitude = text.size() <= 10 ? digitsValue(text.substr(2), 16) : std::nullopt;
-    else
-        magnitude = digitsValue(negative ? text.substr(1) : text, 10);
-    constexpr std::uint64_t kMaxNegative = std::uint64_t{1} << 31;
-    if (!magnitude || *magnitude > std::numeric_limits<std::uint32_t>::max() ||
-        (negative && *magnitude > kMaxNegative))
-        return std::nullopt;
-    const auto bits = static_cast<std::uint32_t>(negative ? 0 - *magnitude : *magnitude);
-    return static_cast<std::int32_t>(bits);
-}
 
 Settings parseSettings(std::string_view text) {
     Settings settings;

@@ -56,10 +56,6 @@ struct Settings {
 
 Settings parseSettings(std::string_view text);
 
-// Decimal (optionally signed) or 0x-hex, anything from INT32_MIN to UINT32_MAX, wrapped
-// into 32 bits; nullopt for anything else, blanks included.
-std::optional<std::int32_t> parseInteger(std::string_view text);
-
 // Names of the QDBtnItem fields whose bytes differ between two records, in layout order.
 std::vector<std::string_view> changedItemFields(const QDBtnItem& before, const QDBtnItem& after);
 

@@ -5,15 +5,14 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "CallText.h"
 #include "SettingsFile.h"
+#include "common/ExportTypes.h"
 #include "common/StandInFiles.h"
-#include "core/DataCtlApi.h"
-#include "support/FixedText.h"
+#include "common/StandInText.h"
 
 namespace {
 
@@ -86,6 +85,9 @@ void logCall(const char* name, const std::string& arguments = {}) {
 
 std::string decimal(int value) { return std::to_string(value); }
 
+// A test makes the start fail by asking for 0; unset or unreadable answers 1.
+int readyAnswer() { return parseInteger(envValue("KSQDDCTL_INIT_RESULT")).value_or(1); }
+
 // Nothing escapes into the host: a failure answers 0, as "nothing found" does.
 template <class Fn>
 int guarded(Fn fn) noexcept {
@@ -98,8 +100,7 @@ int guarded(Fn fn) noexcept {
 
 int copyOut(char* buffer, int capacity, std::string_view text) {
     if (!buffer || capacity <= 0) return 0;
-    text::copyTerminated(buffer, static_cast<std::size_t>(capacity), text);
-    return 1;
+    return copyTerminated(buffer, static_cast<std::size_t>(capacity), text) ? 1 : 0;
 }
 
 int storeName(std::string& name, const char* text) {
@@ -117,7 +118,7 @@ int __cdecl InitQDParameter(void) {
         logCall("InitQDParameter");
         state() = State{};
         load(state());
-        return 1;
+        return readyAnswer();
     });
 }
 
@@ -295,7 +296,4 @@ int __cdecl GetPCFaxApplication(int* appId, char* path, int capacity) {
 
 }  // extern "C"
 
-// Every export has exactly the type the host binds it with.
-#define KSQDDCTL_SAME_TYPE(name) static_assert(std::is_same_v<decltype(&::name), PFN_##name>, #name);
-FCTL_DATACTL_ENTRIES(KSQDDCTL_SAME_TYPE)
-#undef KSQDDCTL_SAME_TYPE
+KSQDDCTL_ENTRIES(STANDIN_EXPORT_TYPE)

@@ -3,12 +3,14 @@
 // in the caller's process, so the caller's environment settings reach it.
 #include <windows.h>
 
+#include <SimpleMapi.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "common/ExportTypes.h"
 #include "common/StandInFiles.h"
-#include "scan/MapiRecords.h"
 
 namespace {
 
@@ -105,3 +107,5 @@ extern "C" ULONG WINAPI MAPISendMail(LHANDLE session, ULONG_PTR uiParam, lpMapiM
         return MAPI_E_INSUFFICIENT_MEMORY;
     }
 }
+
+SIMPLEMAPI_ENTRIES(STANDIN_EXPORT_TYPE)

@@ -25,6 +25,11 @@ DWORD g_lastActivity = 0;
 // test run: it ends after these idle times.
 constexpr DWORD kUnusedIdleMs = 10000;
 constexpr DWORD kAbandonedIdleMs = 120000;
+// A refused client lets go of the factory only after the answer. Ending inside the refused
+// call leaves that release to a server on its way out, after which (under Wine) the client's
+// next connection to a later server could hang; so the server stays a moment longer instead.
+constexpr DWORD kRefusedIdleMs = 300;
+bool g_refused = false;
 
 void quitIfUnused() {
     if (g_objects == 0 && g_locks == 0) PostThreadMessageA(g_mainThread, WM_QUIT, 0, 0);
@@ -32,7 +37,8 @@ void quitIfUnused() {
 
 void checkIdle() {
     DWORD idle = GetTickCount() - g_lastActivity;
-    if ((g_objects == 0 && g_locks == 0 && idle > kUnusedIdleMs) || idle > kAbandonedIdleMs)
+    const DWORD unusedIdleMs = g_refused ? kRefusedIdleMs : kUnusedIdleMs;
+    if ((g_objects == 0 && g_locks == 0 && idle > unusedIdleMs) || idle > kAbandonedIdleMs)
         PostThreadMessageA(g_mainThread, WM_QUIT, 0, 0);
 }
 
@@ -59,7 +65,7 @@ public:
         try {
             Behaviour behaviour = readBehaviour();
             if (behaviour.refuseCreate) {
-                quitIfUnused();
+                g_refused = true;
                 return kRefusedResult;
             }
             Application* app = new (std::nothrow) Application(std::move(behaviour));

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "SettingsFile.h"
 #include "common/StandInFiles.h"
+#include "common/StandInText.h"
 
 namespace scanner {
 
@@ -15,7 +15,6 @@ constexpr std::int32_t kHighestResolution = 1200;
 bool validResolution(std::int32_t value) { return value >= kLowestResolution && value <= kHighestResolution; }
 
 std::int32_t* capabilityField(Capabilities& c, std::uint16_t capability) {
-    using namespace twain;
     switch (capability) {
     case ICAP_PIXELTYPE: return &c.pixelType;
     case ICAP_BITDEPTH: return &c.bitDepth;
@@ -31,7 +30,6 @@ std::int32_t* capabilityField(Capabilities& c, std::uint16_t capability) {
 }
 
 bool validValue(std::uint16_t capability, std::int32_t value) {
-    using namespace twain;
     switch (capability) {
     case ICAP_PIXELTYPE: return value >= 0 && value <= 2;
     case ICAP_BITDEPTH: return value == 1 || value == 8 || value == 24;
@@ -73,7 +71,7 @@ int refuse(std::int32_t status) {
 }
 
 int refuseForced() {
-    const auto status = ksqddctl::parseInteger(envText("KSQDSCAN_STATUS"));
+    const auto status = standin::parseInteger(envText("KSQDSCAN_STATUS"));
     return refuse(status ? *status : kStatusForcedDefault);
 }
 

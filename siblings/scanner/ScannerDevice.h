@@ -3,11 +3,12 @@
 
 #include <windows.h>
 
+#include <ksqdscan.h>
+
 #include <cstdint>
 #include <string>
 
 #include "ScannerSettings.h"
-#include "scan/TwainTypes.h"
 
 namespace scanner {
 
@@ -38,7 +39,7 @@ struct Device {
     Capabilities capabilities;
     std::int32_t status = 0;
     int imageCount = 0;
-    twain::TW_IMAGEINFO imageInfo{};
+    TW_IMAGEINFO imageInfo{};
 };
 
 Device& device();

@@ -2,36 +2,27 @@
 
 #include <algorithm>
 
+#include "ScannerDocument.h"
+
 namespace scanner {
 
 namespace {
 
-constexpr Rgb kBars[8] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
-                          {255, 0, 255},   {255, 0, 0},   {0, 0, 255},   {0, 0, 0}};
-constexpr Rgb kWhite = {255, 255, 255};
-constexpr Rgb kBlack = {0, 0, 0};
-
 std::int32_t clampSetting(std::int32_t value) { return std::clamp(value, -1000, 1000); }
 
-bool inPageMark(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, int pageNumber,
-                bool backSide) {
-    const std::int32_t side = std::max<std::int32_t>(2, width / 20);
-    const std::int32_t top = static_cast<std::int32_t>(std::int64_t(height) * (backSide ? 7 : 5) / 8) - side / 2;
-    if (y < top || y >= top + side || x < side) return false;
-    const std::int32_t slot = (x - side) / (2 * side);
-    return slot < pageNumber && (x - side) % (2 * side) < side;
+void scaleOnto(RgbImage& page, const RgbImage& source) {
+    for (std::int32_t y = 0; y < page.height; ++y) {
+        const auto sy = static_cast<std::int32_t>(std::int64_t(y) * source.height / page.height);
+        for (std::int32_t x = 0; x < page.width; ++x)
+            page.at(x, y) = source.at(static_cast<std::int32_t>(std::int64_t(x) * source.width / page.width), sy);
+    }
 }
 
-Rgb sourcePixel(const imaging::Bitmap& source, std::int32_t x, std::int32_t y, std::int32_t width,
-                std::int32_t height) {
-    const auto sx = static_cast<std::int32_t>(std::int64_t(x) * source.width / width);
-    const auto sy = static_cast<std::int32_t>(std::int64_t(y) * source.height / height);
-    const std::uint8_t* row = source.row(sy);
-    switch (source.bitsPerPixel) {
-    case 24: return {row[3 * sx + 2], row[3 * sx + 1], row[3 * sx]};
-    case 8: return {row[sx], row[sx], row[sx]};
-    default: return (row[sx / 8] >> (7 - sx % 8)) & 1 ? kWhite : kBlack;
-    }
+void adjust(RgbImage& page, std::int32_t brightness, std::int32_t contrast) {
+    if (brightness == 0 && contrast == 0) return;
+    for (Rgb& c : page.pixels)
+        c = {adjustLevel(c.red, brightness, contrast), adjustLevel(c.green, brightness, contrast),
+             adjustLevel(c.blue, brightness, contrast)};
 }
 
 }  // namespace
@@ -51,47 +42,24 @@ std::uint8_t adjustLevel(int level, std::int32_t brightness, std::int32_t contra
     return static_cast<std::uint8_t>(std::clamp(scaled + clampSetting(brightness) * 128 / 1000, 0, 255));
 }
 
-Rgb patternPixel(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, int pageNumber,
-                 bool backSide) {
-    const std::int32_t frame = std::max<std::int32_t>(1, width / 100);
-    if (x < frame || y < frame || x >= width - frame || y >= height - frame) return kBlack;
-    if (y < height / 4) return kBars[std::int64_t(x) * 8 / width];
-    if (y < height / 2) {
-        const auto level = static_cast<std::uint8_t>(width > 1 ? std::int64_t(x) * 255 / (width - 1) : 255);
-        return {level, level, level};
-    }
-    return inPageMark(x, y, width, height, pageNumber, backSide) ? kBlack : kWhite;
-}
-
-int makePage(const PageRequest& request, const imaging::Bitmap* source, imaging::Bitmap& page) {
+RgbImage makePage(const PageRequest& request, const RgbImage* source) {
     const std::int32_t width = pixelsFor(request.areaWidth, request.xResolution);
     const std::int32_t height = pixelsFor(request.areaLength, request.yResolution);
-    if (source && (source->width <= 0 || source->height <= 0 || !source->pixels))
-        return imaging::ErrorInvalidBitmap;
-    if (const int made = imaging::allocateBitmap(page, width, height, 24); made != imaging::Success) return made;
-    page.xResolution = request.xResolution;
-    page.yResolution = request.yResolution;
-    for (std::int32_t y = 0; y < height; ++y) {
-        std::uint8_t* out = page.row(y);
-        for (std::int32_t x = 0; x < width; ++x, out += 3) {
-            const Rgb colour = source ? sourcePixel(*source, x, y, width, height)
-                                      : patternPixel(x, y, width, height, request.pageNumber, request.backSide);
-            out[0] = adjustLevel(colour.blue, request.brightness, request.contrast);
-            out[1] = adjustLevel(colour.green, request.brightness, request.contrast);
-            out[2] = adjustLevel(colour.red, request.brightness, request.contrast);
-        }
-    }
-    return imaging::Success;
+    if (width <= 0 || height <= 0 || (source && source->pixels.empty())) return {};
+    RgbImage page(width, height, kPaper);
+    if (source)
+        scaleOnto(page, *source);
+    else
+        drawDocument(page, {request.pageNumber, request.backSide, request.xResolution, request.yResolution,
+                            outputBits(request.pixelType, request.bitDepth)});
+    adjust(page, request.brightness, request.contrast);
+    return page;
 }
 
-int writePage(const char* path, const PageRequest& request, const imaging::Bitmap* source) {
-    imaging::Bitmap page;
-    if (const int made = makePage(request, source, page); made != imaging::Success) return made;
-    imaging::SaveOptions options;
-    options.xResolution = request.xResolution;
-    options.yResolution = request.yResolution;
-    return imaging::L_SaveFile(path, page, imaging::FormatBmp, outputBits(request.pixelType, request.bitDepth), 0, 0,
-                               nullptr, nullptr, options);
+bool writePage(const std::string& path, const PageRequest& request, const RgbImage* source) {
+    const RgbImage page = makePage(request, source);
+    return !page.pixels.empty() && writeBmp(path, page, outputBits(request.pixelType, request.bitDepth),
+                                            request.xResolution, request.yResolution);
 }
 
 }  // namespace scanner

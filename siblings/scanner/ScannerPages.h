@@ -1,16 +1,12 @@
-// The pages of the virtual scanner: a test pattern, or a source image scaled onto the scan
-// area, at the requested resolution and depth, with brightness and contrast applied, written
-// as BMP files (1-bit and 8-bit grey with their palettes, 24-bit colour).
-//
-// The pattern, on a white page framed in black: the top quarter holds eight colour bars
-// (white, yellow, cyan, green, magenta, red, blue, black), the second quarter a grey ramp
-// from black at the left to white at the right, and the lower half one black square per page
-// number, in a row at 5/8 of the height (front sides) or 7/8 (back sides of duplex sheets).
+// The pages of the virtual scanner: the test document (ScannerDocument.h), or a source image
+// scaled onto the scan area, at the requested resolution and depth, with brightness and
+// contrast applied, written as BMP files by the scanner's own writer (ScannerBmp.h).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-#include "scan/imaging/Imaging.h"
+#include "ScannerBmp.h"
 
 namespace scanner {
 
@@ -27,10 +23,6 @@ struct PageRequest {
     bool backSide = false;
 };
 
-struct Rgb {
-    std::uint8_t red, green, blue;
-};
-
 // Bits per pixel of the written page.
 int outputBits(std::int32_t pixelType, std::int32_t bitDepth);
 
@@ -42,14 +34,12 @@ std::int32_t pixelsFor(std::int32_t thousandths, std::int32_t resolution);
 // by (1000 + contrast) / 1000, brightness adds brightness * 128 / 1000.
 std::uint8_t adjustLevel(int level, std::int32_t brightness, std::int32_t contrast);
 
-Rgb patternPixel(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, int pageNumber,
-                 bool backSide);
+// The page in colour: from source (scaled nearest-neighbour) when given, else the document.
+// Empty when the scan area has no pixels.
+RgbImage makePage(const PageRequest& request, const RgbImage* source);
 
-// The page as a 24-bit bitmap: from source (any depth, scaled nearest-neighbour) when given,
-// else the pattern. An imaging result code.
-int makePage(const PageRequest& request, const imaging::Bitmap* source, imaging::Bitmap& page);
-
-// Makes the page and writes it to path as BMP, with the resolution in its header.
-int writePage(const char* path, const PageRequest& request, const imaging::Bitmap* source);
+// Makes the page and writes it to path at the request's depth, with its resolution in the
+// header. False when there is nothing to write or the file cannot be written.
+bool writePage(const std::string& path, const PageRequest& request, const RgbImage* source);
 
 }  // namespace scanner

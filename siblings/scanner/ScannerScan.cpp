@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "CallText.h"
 #include "ScannerPages.h"
-#include "SettingsFile.h"
 #include "common/StandInFiles.h"
+#include "common/StandInText.h"
 
 namespace scanner {
 
@@ -45,7 +45,7 @@ std::vector<std::string> sourceImages() {
     return paths;
 }
 
-std::optional<std::int32_t> configuredNumber(const char* name) { return ksqddctl::parseInteger(envText(name)); }
+std::optional<std::int32_t> configuredNumber(const char* name) { return standin::parseInteger(envText(name)); }
 
 PageRequest requestFor(const Capabilities& c, const UiChoice& choice) {
     PageRequest request;
@@ -61,18 +61,18 @@ PageRequest requestFor(const Capabilities& c, const UiChoice& choice) {
     return request;
 }
 
-void fillImageInfo(twain::TW_IMAGEINFO& info, const PageRequest& request) {
+void fillImageInfo(TW_IMAGEINFO& info, const PageRequest& request) {
     const int bits = outputBits(request.pixelType, request.bitDepth);
     info = {};
-    info.XResolution.Whole = static_cast<twain::TW_INT16>(request.xResolution);
-    info.YResolution.Whole = static_cast<twain::TW_INT16>(request.yResolution);
+    info.XResolution.Whole = static_cast<TW_INT16>(request.xResolution);
+    info.YResolution.Whole = static_cast<TW_INT16>(request.yResolution);
     info.ImageWidth = pixelsFor(request.areaWidth, request.xResolution);
     info.ImageLength = pixelsFor(request.areaLength, request.yResolution);
     info.SamplesPerPixel = bits == 24 ? 3 : 1;
     for (int i = 0; i < info.SamplesPerPixel; ++i)
-        info.BitsPerSample[i] = static_cast<twain::TW_INT16>(bits == 24 ? 8 : bits);
-    info.BitsPerPixel = static_cast<twain::TW_INT16>(bits);
-    info.PixelType = static_cast<twain::TW_INT16>(request.pixelType);
+        info.BitsPerSample[i] = static_cast<TW_INT16>(bits == 24 ? 8 : bits);
+    info.BitsPerPixel = static_cast<TW_INT16>(bits);
+    info.PixelType = static_cast<TW_INT16>(request.pixelType);
 }
 
 // Entries end to end, each with its NUL; the last NUL left off when asked.
@@ -92,16 +92,17 @@ HGLOBAL listBlock(const std::vector<std::string>& entries, bool unterminated) {
 }
 
 bool writeOne(const std::string& path, const PageRequest& request, const std::vector<std::string>& sources) {
-    imaging::Bitmap source;
+    std::optional<RgbImage> source;
     if (!sources.empty()) {
         const std::string& from = sources[static_cast<std::size_t>(request.pageNumber - 1) % sources.size()];
-        if (imaging::L_LoadBitmap(from.c_str(), source) != imaging::Success) {
+        source = readBmp(from);
+        if (!source) {
             standin::debugNote("virtual scanner: cannot load " + from);
             return false;
         }
     }
-    if (writePage(path.c_str(), request, sources.empty() ? nullptr : &source) != imaging::Success) return false;
-    logCall("Page " + ksqddctl::quoted(path) + ' ' + std::to_string(pixelsFor(request.areaWidth, request.xResolution)) +
+    if (!writePage(path, request, source ? &*source : nullptr)) return false;
+    logCall("Page " + standin::quoted(path) + ' ' + std::to_string(pixelsFor(request.areaWidth, request.xResolution)) +
             'x' + std::to_string(pixelsFor(request.areaLength, request.yResolution)) + ' ' +
             std::to_string(outputBits(request.pixelType, request.bitDepth)));
     return true;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "SettingsFile.h"
+#include "common/StandInText.h"
 
 namespace scanner {
 
@@ -15,7 +15,7 @@ std::string_view trimmed(std::string_view text) {
 }
 
 bool addCapability(Failures& failures, std::string_view id) {
-    const auto value = ksqddctl::parseInteger(id);
+    const auto value = standin::parseInteger(id);
     if (!value || *value < 0 || *value > 0xFFFF) return false;
     failures.capabilities.push_back(static_cast<std::uint16_t>(*value));
     return true;
@@ -79,7 +79,7 @@ UiChoice parseUiChoice(std::string_view text) {
         if (pair.empty()) continue;
         const auto equals = pair.find('=');
         const auto member = equals == std::string_view::npos ? nullptr : uiKey(trimmed(pair.substr(0, equals)));
-        const auto value = member ? ksqddctl::parseInteger(trimmed(pair.substr(equals + 1))) : std::nullopt;
+        const auto value = member ? standin::parseInteger(trimmed(pair.substr(equals + 1))) : std::nullopt;
         if (value)
             choice.*member = *value;
         else

@@ -3,14 +3,15 @@
 // with its arguments. KSQDSCAN_KIND, set by the build, says which of the two it is.
 #include <windows.h>
 
-#include <string>
-#include <type_traits>
+#include <ksqdscan.h>
 
-#include "CallText.h"
+#include <string>
+
 #include "ScannerDevice.h"
 #include "ScannerScan.h"
-#include "scan/ScanModuleApi.h"
-#include "support/GlobalMemory.h"
+#include "common/ExportTypes.h"
+#include "common/Handles.h"
+#include "common/StandInText.h"
 
 namespace {
 
@@ -19,18 +20,18 @@ using namespace scanner;
 std::string decimal(int value) { return std::to_string(value); }
 
 std::string handleText(const void* handle) {
-    return ksqddctl::hexValue(static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(handle)));
+    return standin::hexValue(static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(handle)));
 }
 
-std::string versionText(const AppVersion* version) {
+std::string versionText(const QDAppVersion* version) {
     if (!version) return "(null)";
     return decimal(version->Major) + '.' + decimal(version->Minor) + '.' + decimal(version->Language) + '.' +
            decimal(version->Country);
 }
 
-std::string itemTypeText(twain::TW_UINT16 itemType) {
-    if (itemType == twain::TWTY_UINT16) return "UINT16";
-    if (itemType == twain::TWTY_BOOL) return "BOOL";
+std::string itemTypeText(TW_UINT16 itemType) {
+    if (itemType == TWTY_UINT16) return "UINT16";
+    if (itemType == TWTY_BOOL) return "BOOL";
     return "TYPE" + decimal(itemType);
 }
 
@@ -44,23 +45,23 @@ int guarded(Fn fn) noexcept {
     }
 }
 
-int setCapability(const twain::TW_CAPABILITY* capability) {
+int setCapability(const TW_CAPABILITY* capability) {
     if (!capability) {
         logCall("QDSetCapability (null)");
         return refuse(kStatusRefused);
     }
     const std::string head = "QDSetCapability " + hexWord(capability->Cap);
-    if (capability->ConType != twain::TWON_ONEVALUE) {
+    if (capability->ConType != TWON_ONEVALUE) {
         logCall(head + " CONTYPE " + decimal(capability->ConType));
         return refuse(kStatusRefused);
     }
     // The container stays the host's: read, never freed.
-    const win::GlobalLockGuard lock(capability->hContainer);
-    if (!lock || lock.size() < sizeof(twain::TW_ONEVALUE)) {
+    const standin::GlobalView lock(capability->hContainer);
+    if (!lock || lock.size() < sizeof(TW_ONEVALUE)) {
         logCall(head + " (no container)");
         return refuse(kStatusRefused);
     }
-    const twain::TW_ONEVALUE oneValue = *lock.as<const twain::TW_ONEVALUE>();
+    const TW_ONEVALUE oneValue = *lock.as<const TW_ONEVALUE>();
     const auto value = static_cast<std::int32_t>(oneValue.Item);
     logCall(head + ' ' + itemTypeText(oneValue.ItemType) + ' ' + decimal(value));
     return applyCapability(device(), capability->Cap, value);
@@ -75,10 +76,10 @@ int unused(const char* name) {
 
 extern "C" {
 
-int __cdecl QDInitialize(HWND window, const char* resourcePath, AppVersion* version) {
+int __cdecl QDInitialize(HWND window, const char* resourcePath, QDAppVersion* version) {
     return guarded([&] {
         logCall(std::string("QDInitialize ") + KSQDSCAN_KIND + ' ' + handleText(window) + ' ' +
-                ksqddctl::quotedOrNull(resourcePath) + ' ' + versionText(version));
+                standin::quotedOrNull(resourcePath) + ' ' + versionText(version));
         device() = Device{};
         if (configuredFailures().initialize) return refuseForced();
         device().initialized = true;
@@ -96,7 +97,7 @@ int __cdecl QDExitInitialize() {
 
 int __cdecl QDOpenDevice(const char* deviceName, int open) {
     return guarded([&] {
-        logCall("QDOpenDevice " + ksqddctl::quotedOrNull(deviceName) + ' ' + decimal(open));
+        logCall("QDOpenDevice " + standin::quotedOrNull(deviceName) + ' ' + decimal(open));
         if (!device().initialized) return refuse(kStatusSequence);
         const Failures failures = configuredFailures();
         if (failures.open) return refuseForced();
@@ -117,14 +118,14 @@ int __cdecl QDCloseDevice() {
     });
 }
 
-int __cdecl QDSetCapability(twain::TW_CAPABILITY* capability) {
+int __cdecl QDSetCapability(TW_CAPABILITY* capability) {
     return guarded([&] { return setCapability(capability); });
 }
 
-int __cdecl QDGetCapability(twain::TW_CAPABILITY*) { return guarded([] { return unused("QDGetCapability"); }); }
-int __cdecl QDCurrentCapability(twain::TW_CAPABILITY*) { return guarded([] { return unused("QDCurrentCapability"); }); }
-int __cdecl QDDefaultCapability(twain::TW_CAPABILITY*) { return guarded([] { return unused("QDDefaultCapability"); }); }
-int __cdecl QDResetCapability(twain::TW_CAPABILITY*) { return guarded([] { return unused("QDResetCapability"); }); }
+int __cdecl QDGetCapability(TW_CAPABILITY*) { return guarded([] { return unused("QDGetCapability"); }); }
+int __cdecl QDCurrentCapability(TW_CAPABILITY*) { return guarded([] { return unused("QDCurrentCapability"); }); }
+int __cdecl QDDefaultCapability(TW_CAPABILITY*) { return guarded([] { return unused("QDDefaultCapability"); }); }
+int __cdecl QDResetCapability(TW_CAPABILITY*) { return guarded([] { return unused("QDResetCapability"); }); }
 int __cdecl QDSetDocumentSize(int) { return guarded([] { return unused("QDSetDocumentSize"); }); }
 int __cdecl QDEnableTransferImage(int) { return guarded([] { return unused("QDEnableTransferImage"); }); }
 int __cdecl QDImageMemXfer(void*) { return guarded([] { return unused("QDImageMemXfer"); }); }
@@ -144,14 +145,14 @@ int __cdecl QDSetDocumentSizeWH(int width, int length, int xResolution, int yRes
 
 int __cdecl QDScanExecuteToFile(HWND window, const char* scanFilePath, HGLOBAL* fileList) {
     return guarded([&] {
-        logCall("QDScanExecuteToFile " + handleText(window) + ' ' + ksqddctl::quotedOrNull(scanFilePath));
+        logCall("QDScanExecuteToFile " + handleText(window) + ' ' + standin::quotedOrNull(scanFilePath));
         return scan(device(), false, scanFilePath, fileList);
     });
 }
 
 int __cdecl QDOpenUIScanExecuteToFile(HWND window, const char* scanFilePath, HGLOBAL* fileList) {
     return guarded([&] {
-        logCall("QDOpenUIScanExecuteToFile " + handleText(window) + ' ' + ksqddctl::quotedOrNull(scanFilePath));
+        logCall("QDOpenUIScanExecuteToFile " + handleText(window) + ' ' + standin::quotedOrNull(scanFilePath));
         return scan(device(), true, scanFilePath, fileList);
     });
 }
@@ -163,7 +164,7 @@ int __cdecl QDGetImageCount() {
     });
 }
 
-int __cdecl QDGetImageInfo(twain::TW_IMAGEINFO* imageInfo) {
+int __cdecl QDGetImageInfo(TW_IMAGEINFO* imageInfo) {
     return guarded([&] {
         logCall("QDGetImageInfo");
         if (!imageInfo) return refuse(kStatusRefused);
@@ -183,7 +184,4 @@ int __cdecl QDGetStatus(std::int32_t* status) {
 
 }  // extern "C"
 
-// Every export has exactly the type the host binds it with.
-#define KSQDSCAN_SAME_TYPE(name) static_assert(std::is_same_v<decltype(&::name), PFN_##name>, #name);
-FCTL_SCAN_ENTRIES(KSQDSCAN_SAME_TYPE)
-#undef KSQDSCAN_SAME_TYPE
+KSQDSCAN_ENTRIES(STANDIN_EXPORT_TYPE)

@@ -2,11 +2,11 @@
 
 #include "card/StorageName.h"
 
-ResultCode Cardloft::OpenCLT(HWND, CLTInfo) {
+ResultCode Cardloft::OpenCLT(HWND, const CLTInfo&) {
     return rc::NoEntry;  // The card functions are not built yet.
 }
 
-ResultCode Cardloft::CopyCLTto(HWND, CLTInfo) {
+ResultCode Cardloft::CopyCLTto(HWND, const CLTInfo&) {
     return rc::NoEntry;  // The card functions are not built yet.
 }
 

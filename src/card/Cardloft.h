@@ -12,8 +12,8 @@ class Cardloft {
 public:
     virtual ~Cardloft() = default;
 
-    ResultCode OpenCLT(HWND window, CLTInfo info);
-    ResultCode CopyCLTto(HWND window, CLTInfo info);
+    ResultCode OpenCLT(HWND window, const CLTInfo& info);
+    ResultCode CopyCLTto(HWND window, const CLTInfo& info);
     // Vendor and device name out of the card drive's storage-device name; 0 when it is empty.
     static int SplitStorageDeviceName(const char (&storageDeviceName)[kNameLen], char (&venderName)[kNameLen],
                                       char (&deviceName)[kNameLen]);

@@ -33,14 +33,14 @@ void traceFileOptions(const CLTInfo& info) {
 
 }  // namespace
 
-ResultCode FunctionMain::GetFaxReceiveInfo(QDBtnItem item) {
+ResultCode FunctionMain::GetFaxReceiveInfo(const QDBtnItem& item) {
     readLaunch(faxInfo_, item);
     FCTL_DETAIL("Launch Application FullPath=%s", terminated(faxInfo_.LaunchFullPath).data());
     FCTL_DETAIL("Launch Application CommandLine=%s", terminated(faxInfo_.LaunchCommandLine).data());
     return rc::Ok;
 }
 
-ResultCode FunctionMain::GetFaxRxViewInfo(QDBtnItem item) {
+ResultCode FunctionMain::GetFaxRxViewInfo(const QDBtnItem& item) {
     MethodTrace trace("FunctionMain::GetFaxRxViewInfo");
     char viewer[kPathLen] = {};
     callDataCtl<DataCtlFn::GetPCFaxApplication>(&faxInfo_.FaxAppID, viewer, static_cast<int>(sizeof viewer));
@@ -51,7 +51,7 @@ ResultCode FunctionMain::GetFaxRxViewInfo(QDBtnItem item) {
     return rc::Ok;
 }
 
-ResultCode FunctionMain::GetFaxAddressInfo(QDBtnItem item) {
+ResultCode FunctionMain::GetFaxAddressInfo(const QDBtnItem& item) {
     MethodTrace trace("FunctionMain::GetFaxAddressInfo");
     readLaunch(faxInfo_, item);
     FCTL_DETAIL("Launch AddressBook FullPath=%s", terminated(faxInfo_.LaunchFullPath).data());
@@ -59,7 +59,7 @@ ResultCode FunctionMain::GetFaxAddressInfo(QDBtnItem item) {
     return rc::Ok;
 }
 
-ResultCode FunctionMain::GetFaxSetupInfo(QDBtnItem item) {
+ResultCode FunctionMain::GetFaxSetupInfo(const QDBtnItem& item) {
     MethodTrace trace("FunctionMain::GetFaxSetupInfo");
     readLaunch(faxInfo_, item);
     FCTL_DETAIL("Launch FaxSetup FullPath=%s", terminated(faxInfo_.LaunchFullPath).data());
@@ -67,7 +67,7 @@ ResultCode FunctionMain::GetFaxSetupInfo(QDBtnItem item) {
     return rc::Ok;
 }
 
-ResultCode FunctionMain::GetCLTOpenInfo(CLTParts) {
+ResultCode FunctionMain::GetCLTOpenInfo(const CLTParts&) {
     MethodTrace trace("FunctionMain::GetCLTOpenInfo");
     char storageName[kNameLen] = {};
     callDataCtl<DataCtlFn::GetStoDevName>(storageName, static_cast<int>(sizeof storageName));
@@ -79,7 +79,7 @@ ResultCode FunctionMain::GetCLTOpenInfo(CLTParts) {
     return rc::Ok;
 }
 
-ResultCode FunctionMain::GetCLTCopyInfo(QDBtnItem item, CLTParts parts) {
+ResultCode FunctionMain::GetCLTCopyInfo(const QDBtnItem& item, const CLTParts& parts) {
     MethodTrace trace("FunctionMain::GetCLTCopyInfo");
     if (ResultCode result = GetCLTOpenInfo(parts); result != rc::Ok) return result;
     CLTInfo& info = cltInfo_;
@@ -113,7 +113,7 @@ ResultCode FunctionMain::GetCLTCopyInfo(QDBtnItem item, CLTParts parts) {
     return rc::Ok;
 }
 
-ResultCode FunctionMain::GetCLTViewInfo(QDBtnItem item, CLTParts parts) {
+ResultCode FunctionMain::GetCLTViewInfo(const QDBtnItem& item, const CLTParts& parts) {
     MethodTrace trace("FunctionMain::GetCLTViewInfo");
     ResultCode result = GetCLTCopyInfo(item, parts);
     int viewerId = 0;

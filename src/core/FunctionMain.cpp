@@ -10,11 +10,13 @@ constexpr char kTraceTag[] = "QYDSK";
 FunctionMain::FunctionMain() {
     ClearActionRecords();
     DebugCallOpen(kTraceTag);
-    dataCtlModule_.reset();
-    initialized_ = 0;
     dataCtlEntries_.clear();
     DebugCallTrace(TraceLevel::Trace, "###QD3 FCtl### Initialize");
 }
+
+// Freeing a module under the loader lock is unsafe; a host that unloads without releasing
+// leaves it loaded, as it leaves the trace log open.
+FunctionMain::~FunctionMain() { dataCtlModule_.release(); }
 
 void FunctionMain::ClearActionRecords() {
     scanParam_ = {};
@@ -27,18 +29,25 @@ void FunctionMain::ClearActionRecords() {
 }
 
 ResultCode FunctionMain::InitFunctionControl(HWND window) {
+    // The release closed the log that construction opened.
+    if (phase_ == Phase::Released) DebugCallOpen(kTraceTag);
     MethodTrace trace("FunctionMain::InitFunctionControl");
-    if (initialized_) return rc::Ok;
+    if (phase_ == Phase::Started) return rc::Ok;
     ClearActionRecords();
     ResultCode result = LoadDataCtlModule();
     if (result == rc::Ok) result = GetDataCtlFunc();
-    if (result == rc::Ok) {
-        dataCtl<DataCtlFn::InitQDParameter>()();
-        SetPPOCRLangTblToDataCtl(window);
-    }
-    // Start-up runs once per load, even when it failed.
-    initialized_ = 1;
+    if (result == rc::Ok) result = StartDataCtl();
+    if (result == rc::Ok) SetPPOCRLangTblToDataCtl(window);
+    // Start-up runs once until the next release, even when it failed.
+    phase_ = Phase::Started;
     return result;
+}
+
+ResultCode FunctionMain::StartDataCtl() {
+    const int ready = dataCtl<DataCtlFn::InitQDParameter>()();
+    if (ready != 0) return rc::Ok;
+    FCTL_ERROR("Data-Control Module Initialize Failed. Result=%d", ready);
+    return rc::DataCtlNotReady;
 }
 
 int FunctionMain::ReleaseFunctionControl(std::int32_t hostValue) {
@@ -47,6 +56,7 @@ int FunctionMain::ReleaseFunctionControl(std::int32_t hostValue) {
         dataCtl<DataCtlFn::ReleaseQDParameter>()(hostValue != 0);
     ClearActionRecords();
     FreeDataCtlModule();
+    phase_ = Phase::Released;
     DebugCallTrace(TraceLevel::Trace, "###QD3 FCtl### FunctionMain::ReleaseFunctionControl() out");
     return DebugCallClose();
 }
@@ -54,16 +64,14 @@ int FunctionMain::ReleaseFunctionControl(std::int32_t hostValue) {
 ResultCode FunctionMain::LoadDataCtlModule() {
     MethodTrace trace("FunctionMain::LoadDataCtlModule");
     if (dataCtlModule_) return rc::Ok;
-    HMODULE module = LoadLibraryA(kDataCtlModule);
-    if (module == INVALID_HANDLE_VALUE) module = nullptr;
-    dataCtlModule_.reset(module);
+    dataCtlModule_ = win::loadModule(kDataCtlModule);
     return dataCtlModule_ ? rc::Ok : rc::DataCtlNotLoaded;
 }
 
 ResultCode FunctionMain::GetDataCtlFunc() {
     MethodTrace trace("FunctionMain::GetDataCtlFunc");
     dataCtlEntries_.bindMissing(dataCtlModule_.get());
-    return dataCtlEntries_.allBoundExcept(kDataCtlOptional) ? rc::Ok : rc::DataCtlEntryMissing;
+    return dataCtlEntries_.allRequiredBound() ? rc::Ok : rc::DataCtlEntryMissing;
 }
 
 ResultCode FunctionMain::FreeDataCtlModule() {

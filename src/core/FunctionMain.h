@@ -1,5 +1,6 @@
 // The one controller behind the three exports: owns the action objects, binds the
-// data-control module at start-up and releases it again.
+// data-control module at start-up and releases it again. A start after a release binds
+// the module again, as after a fresh load.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +10,7 @@
 #include <ksqddctl.h>
 
 #include "card/Cardloft.h"
-#include "core/DataCtlApi.h"
+#include "core/DataCtlBinding.h"
 #include "fax_launch/DeviceSetting.h"
 #include "fax_launch/PcFax.h"
 #include "model/ActionRecords.h"
@@ -24,7 +25,8 @@
 class FunctionMain {
 public:
     FunctionMain();
-    virtual ~FunctionMain() = default;
+    // Runs at unload: leaves the data-control module and the trace log to the release.
+    virtual ~FunctionMain();
     FunctionMain(const FunctionMain&) = delete;
     FunctionMain& operator=(const FunctionMain&) = delete;
 
@@ -37,6 +39,8 @@ public:
 private:
     ResultCode LoadDataCtlModule();
     ResultCode GetDataCtlFunc();
+    // The module's InitQDParameter, which answers non-zero when it is ready.
+    ResultCode StartDataCtl();
     ResultCode FreeDataCtlModule();
     // The languages the OmniPage engine of the scan-to-OCR button offers, to the data-control module.
     ResultCode SetPPOCRLangTblToDataCtl(HWND window);
@@ -46,25 +50,25 @@ private:
                          const CLTParts& parts);
 
     // Parameter readers: each fills the member record its executor takes.
-    ResultCode GetActionParameter(ButtonID buttonId, QDBtnItem item);
-    ResultCode GetScanParam(QDBtnItem item);
-    ResultCode GetTargetInfo(ButtonID buttonId, QDBtnItem item);
-    ResultCode GetCustomScanCorrespondBtnID(ButtonID& buttonId, QDBtnItem item);
+    ResultCode GetActionParameter(ButtonID buttonId, const QDBtnItem& item);
+    ResultCode GetScanParam(const QDBtnItem& item);
+    ResultCode GetTargetInfo(ButtonID buttonId, const QDBtnItem& item);
+    ResultCode GetCustomScanCorrespondBtnID(ButtonID& buttonId, const QDBtnItem& item);
     ResultCode GetAppVersion();
-    ResultCode GetFaxReceiveInfo(QDBtnItem item);
-    ResultCode GetFaxRxViewInfo(QDBtnItem item);
-    ResultCode GetFaxAddressInfo(QDBtnItem item);
-    ResultCode GetFaxSetupInfo(QDBtnItem item);
-    ResultCode GetCLTOpenInfo(CLTParts parts);
-    ResultCode GetCLTCopyInfo(QDBtnItem item, CLTParts parts);
-    ResultCode GetCLTViewInfo(QDBtnItem item, CLTParts parts);
-    ResultCode GetDevSttngRSPInfo(QDBtnItem item);
-    ResultCode GetDevSttngQckDialInfo(QDBtnItem item);
-    ResultCode GetDevSttngInkLvInfo(QDBtnItem item);
-    ResultCode GetDevSttngStatMonInfo(QDBtnItem item);
-    ResultCode GetDevSttngLaunchInfo(QDBtnItem item);
-    ResultCode GetLaunchUsrGuidInfo(QDBtnItem item);
-    ResultCode GetLaunchSupportalInfo(QDBtnItem item);
+    ResultCode GetFaxReceiveInfo(const QDBtnItem& item);
+    ResultCode GetFaxRxViewInfo(const QDBtnItem& item);
+    ResultCode GetFaxAddressInfo(const QDBtnItem& item);
+    ResultCode GetFaxSetupInfo(const QDBtnItem& item);
+    ResultCode GetCLTOpenInfo(const CLTParts& parts);
+    ResultCode GetCLTCopyInfo(const QDBtnItem& item, const CLTParts& parts);
+    ResultCode GetCLTViewInfo(const QDBtnItem& item, const CLTParts& parts);
+    ResultCode GetDevSttngRSPInfo(const QDBtnItem& item);
+    ResultCode GetDevSttngQckDialInfo(const QDBtnItem& item);
+    ResultCode GetDevSttngInkLvInfo(const QDBtnItem& item);
+    ResultCode GetDevSttngStatMonInfo(const QDBtnItem& item);
+    ResultCode GetDevSttngLaunchInfo(const QDBtnItem& item);
+    ResultCode GetLaunchUsrGuidInfo(const QDBtnItem& item);
+    ResultCode GetLaunchSupportalInfo(const QDBtnItem& item);
 
     // Executors that belong to the controller itself.
     ResultCode LaunchUsrGuid(HWND window, const char* browserPath, const char* filePath);
@@ -91,8 +95,9 @@ private:
     COCRPageManager ocrPageManager_;
     VersionInfo versionInfo_;
     win::UniqueModule dataCtlModule_;
-    std::int32_t initialized_ = 0;
-    win::EntryTable<DataCtlFn, kDataCtlNames.size()> dataCtlEntries_{kDataCtlNames};
+    enum class Phase { Loaded, Started, Released };
+    Phase phase_ = Phase::Loaded;
+    DataCtlEntries dataCtlEntries_{kDataCtlNames, kDataCtlRequired};
     ScanParam scanParam_{};
     TargetInfo targetInfo_{};
     FaxInfo faxInfo_{};

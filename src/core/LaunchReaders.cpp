@@ -6,27 +6,27 @@
 using text::copyField;
 using text::terminated;
 
-ResultCode FunctionMain::GetDevSttngRSPInfo(QDBtnItem item) {
+ResultCode FunctionMain::GetDevSttngRSPInfo(const QDBtnItem& item) {
     MethodTrace trace("FunctionMain::GetDevSttngRSPInfo");
     return GetDevSttngLaunchInfo(item);
 }
 
-ResultCode FunctionMain::GetDevSttngQckDialInfo(QDBtnItem item) {
+ResultCode FunctionMain::GetDevSttngQckDialInfo(const QDBtnItem& item) {
     MethodTrace trace("FunctionMain::GetDevSttngQckDialInfo");
     return GetDevSttngLaunchInfo(item);
 }
 
-ResultCode FunctionMain::GetDevSttngInkLvInfo(QDBtnItem item) {
+ResultCode FunctionMain::GetDevSttngInkLvInfo(const QDBtnItem& item) {
     MethodTrace trace("FunctionMain::GetDevSttngInkLvInfo");
     return GetDevSttngLaunchInfo(item);
 }
 
-ResultCode FunctionMain::GetDevSttngStatMonInfo(QDBtnItem item) {
+ResultCode FunctionMain::GetDevSttngStatMonInfo(const QDBtnItem& item) {
     MethodTrace trace("FunctionMain::GetDevSttngStatMonInfo");
     return GetDevSttngLaunchInfo(item);
 }
 
-ResultCode FunctionMain::GetDevSttngLaunchInfo(QDBtnItem item) {
+ResultCode FunctionMain::GetDevSttngLaunchInfo(const QDBtnItem& item) {
     MethodTrace trace("FunctionMain::GetDevSttngLaunchInfo");
     copyField(devSttngInfo_.AppPath, item.LaunchPath);
     copyField(devSttngInfo_.CommandLine, item.LaunchCmdLine);
@@ -46,13 +46,13 @@ void readLaunchInfo(LaunchInfo& info, const QDBtnItem& item) {
 
 }  // namespace
 
-ResultCode FunctionMain::GetLaunchUsrGuidInfo(QDBtnItem item) {
+ResultCode FunctionMain::GetLaunchUsrGuidInfo(const QDBtnItem& item) {
     MethodTrace trace("FunctionMain::GetLaunchUsrGuidInfo");
     readLaunchInfo(launchInfo_, item);
     return rc::Ok;
 }
 
-ResultCode FunctionMain::GetLaunchSupportalInfo(QDBtnItem item) {
+ResultCode FunctionMain::GetLaunchSupportalInfo(const QDBtnItem& item) {
     MethodTrace trace("FunctionMain::GetLaunchSupportalInfo");
     readLaunchInfo(launchInfo_, item);
     return rc::Ok;

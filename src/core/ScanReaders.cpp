@@ -74,14 +74,14 @@ void readPrintTarget(TargetInfo& t, const QDBtnItem& item) {
 
 }  // namespace
 
-ResultCode FunctionMain::GetActionParameter(ButtonID buttonId, QDBtnItem item) {
+ResultCode FunctionMain::GetActionParameter(ButtonID buttonId, const QDBtnItem& item) {
     MethodTrace trace("FunctionMain::GetActionParameter");
     ResultCode result = GetScanParam(item);
     if (result == rc::Ok) result = GetTargetInfo(buttonId, item);
     return result;
 }
 
-ResultCode FunctionMain::GetScanParam(QDBtnItem item) {
+ResultCode FunctionMain::GetScanParam(const QDBtnItem& item) {
     MethodTrace trace("FunctionMain::GetScanParam");
     char deviceName[kNameLen] = {};
     callDataCtl<DataCtlFn::GetScnDevName>(deviceName, static_cast<int>(sizeof deviceName));
@@ -112,7 +112,7 @@ ResultCode FunctionMain::GetScanParam(QDBtnItem item) {
     return rc::Ok;
 }
 
-ResultCode FunctionMain::GetTargetInfo(ButtonID buttonId, QDBtnItem item) {
+ResultCode FunctionMain::GetTargetInfo(ButtonID buttonId, const QDBtnItem& item) {
     MethodTrace trace("FunctionMain::GetTargetInfo");
     TargetInfo& t = targetInfo_;
     t.TargetType = targetTypeOf(buttonId);
@@ -135,7 +135,7 @@ ResultCode FunctionMain::GetTargetInfo(ButtonID buttonId, QDBtnItem item) {
     return rc::Ok;
 }
 
-ResultCode FunctionMain::GetCustomScanCorrespondBtnID(ButtonID& buttonId, QDBtnItem item) {
+ResultCode FunctionMain::GetCustomScanCorrespondBtnID(ButtonID& buttonId, const QDBtnItem& item) {
     MethodTrace trace("FunctionMain::GetCustomScanCorrespondBtnID");
     FCTL_DETAIL("ButtonID=%d", buttonId);
     buttonId = item.CorrespondBtnID;

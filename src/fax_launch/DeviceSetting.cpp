@@ -10,9 +10,11 @@
 
 using text::terminated;
 
-ResultCode DeviceSetting::LaunchTool(HWND window, DevSttngInfo info) { return LaunchExe(window, info); }
+ResultCode DeviceSetting::LaunchTool(HWND window, const DevSttngInfo& info) { return LaunchExe(window, info); }
 
-ResultCode DeviceSetting::LaunchStatusMonitor(HWND window, DevSttngInfo info) {
+ResultCode DeviceSetting::LaunchStatusMonitor(HWND window, const DevSttngInfo& requested) {
+    // The command line is rewritten for the printer: a record of its own.
+    DevSttngInfo info = requested;
     FCTL_DETAIL("Reform   StatusMOnitor Command-Line=\"%s\"", terminated(info.CommandLine).data());
     ReformStatusMonitorCommandLine(info.CommandLine);
     FCTL_DETAIL("Reformed StatusMOnitor Command-Line=\"%s\"", terminated(info.CommandLine).data());

@@ -11,8 +11,8 @@ class DeviceSetting {
 public:
     virtual ~DeviceSetting() = default;
 
-    ResultCode LaunchTool(HWND window, DevSttngInfo info);
-    ResultCode LaunchStatusMonitor(HWND window, DevSttngInfo info);
+    ResultCode LaunchTool(HWND window, const DevSttngInfo& info);
+    ResultCode LaunchStatusMonitor(HWND window, const DevSttngInfo& info);
 
     // Makes the status monitor's parameter text name the installed printer instead of its
     // driver; the text stays as read when nothing matches or the result would not fit.

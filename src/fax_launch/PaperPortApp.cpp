@@ -11,13 +11,6 @@ constexpr DISPID kSelectFile = 9;
 constexpr DISPID kShowSelection = 36;
 constexpr DISPID kFinish = 51;
 
-// The application takes a freshly scanned file in at its own pace. Asked 50 times, 100 ms
-// apart, and never again once 10 s have passed since the first question: after that the
-// callers carry on as if the file had been taken. A question already asked is not cut short.
-constexpr int kFileQueryTries = 50;
-constexpr DWORD kFileQueryIntervalMs = 100;
-constexpr DWORD kFileQueryLimitMs = 10000;
-
 // A BSTR made from ANSI text, freed with the scope.
 class AnsiBstr {
 public:
@@ -138,9 +131,9 @@ HRESULT PaperPortApp::WaitUntilFileTaken(const char* file) {
         HRESULT hr = invoke(dispatch_, kFileTaken, std::array{path.argument()}, taken.get());
         if (FAILED(hr)) return hr;
         if (taken.isTrue()) return S_OK;
-        if (tries == kFileQueryTries) return S_FALSE;
-        Sleep(kFileQueryIntervalMs);
-        if (GetTickCount() - start >= kFileQueryLimitMs) return S_FALSE;
+        if (tries >= query_.tries) return S_FALSE;
+        Sleep(query_.intervalMs);
+        if (GetTickCount() - start >= query_.limitMs) return S_FALSE;
     }
 }
 

@@ -6,9 +6,19 @@
 #include <windows.h>
 #include <oaidl.h>
 
+// The bounds on asking whether a file has been taken in (DISPID 5): at most `tries`
+// questions, `intervalMs` apart, and none started once `limitMs` have passed since the
+// first. The application takes a freshly scanned file in at its own pace; when a bound runs
+// out the callers carry on as if it had been taken. A question already asked is not cut short.
+struct FileTakenQuery {
+    int tries = 50;
+    DWORD intervalMs = 100;
+    DWORD limitMs = 10000;
+};
+
 class PaperPortApp {
 public:
-    PaperPortApp() = default;
+    explicit PaperPortApp(FileTakenQuery query = {}) : query_(query) {}
     ~PaperPortApp();  // releases the object, then uninitialises OLE if it was initialised
     PaperPortApp(const PaperPortApp&) = delete;
     PaperPortApp& operator=(const PaperPortApp&) = delete;
@@ -21,14 +31,15 @@ public:
     // DISPID 47 with the flags TRUE, FALSE, FALSE, TRUE; `shown` is true when it returned
     // an object.
     HRESULT OpenDesktop(const char* folder, bool& shown);
-    // DISPID 5 repeated until it answers TRUE, within a bounded number of tries and time;
-    // S_FALSE when the bound ran out.
+    // DISPID 5 repeated until it answers TRUE, within the query's bounds; S_FALSE when a
+    // bound ran out.
     HRESULT WaitUntilFileTaken(const char* file);
     HRESULT SelectFile(const char* file);  // DISPID 9 (file, TRUE)
     HRESULT ShowSelection();               // DISPID 36 (TRUE)
     HRESULT Finish();                      // DISPID 51, last call of every sequence
 
 private:
+    FileTakenQuery query_;
     bool oleInitialized_ = false;
     IDispatch* dispatch_ = nullptr;
 };

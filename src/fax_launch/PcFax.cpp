@@ -28,15 +28,17 @@ void showInPaperPort(const char* folder) {
 
 }  // namespace
 
-ResultCode PcFax::FaxSend(HWND window, ScanParam scanParam, AppVersion appVersion, TargetInfo targetInfo,
-                          ScanDriver scanDriver) {
+ResultCode PcFax::FaxSend(HWND window, const ScanParam& scanParam, const AppVersion& appVersion,
+                          const TargetInfo& targetInfo, const ScanDriver& scanDriver) {
     const ResultCode result = scanTo_.StartScanTo(window, scanParam, appVersion, targetInfo, scanDriver);
     // The fax driver is the printer this button needs.
     return result == rc::NoPrinterDriver ? rc::FaxDriverMissing : result;
 }
 
-ResultCode PcFax::FaxReceive(HWND, FaxInfo faxInfo) {
+ResultCode PcFax::FaxReceive(HWND, const FaxInfo& requested) {
     FCTL_DETAIL("Get Short Application FullPath");
+    // The program is started by its short path: a record of its own.
+    FaxInfo faxInfo = requested;
     const auto longPath = terminated(faxInfo.LaunchFullPath);
     char shortPath[kPathLen];
     DWORD length = GetShortPathNameA(longPath.data(), shortPath, sizeof shortPath);
@@ -46,12 +48,12 @@ ResultCode PcFax::FaxReceive(HWND, FaxInfo faxInfo) {
     return ProcessCreateFunction(faxInfo);
 }
 
-ResultCode PcFax::FaxAddressBook(FaxInfo faxInfo) {
+ResultCode PcFax::FaxAddressBook(const FaxInfo& faxInfo) {
     MethodTrace trace("PcFax::FaxAddressBook");
     return ProcessCreateFunction(faxInfo);
 }
 
-ResultCode PcFax::FaxSetUp(FaxInfo faxInfo) {
+ResultCode PcFax::FaxSetUp(const FaxInfo& faxInfo) {
     MethodTrace trace("PcFax::FaxSetUp");
     return ProcessCreateFunction(faxInfo);
 }
@@ -78,7 +80,7 @@ ResultCode PcFax::ProcessCreateFunction(const FaxInfo& faxInfo) {
     return rc::Ok;
 }
 
-ResultCode PcFax::FaxView(HWND window, FaxInfo faxInfo) {
+ResultCode PcFax::FaxView(HWND window, const FaxInfo& faxInfo) {
     MethodTrace trace("PcFax::FaxView");
     WaitCursor busy;
     const auto folder = terminated(faxInfo.ImageSavedFolder);

@@ -13,12 +13,12 @@ class PcFax {
 public:
     virtual ~PcFax() = default;
 
-    ResultCode FaxSend(HWND window, ScanParam scanParam, AppVersion appVersion, TargetInfo targetInfo,
-                       ScanDriver scanDriver);
-    ResultCode FaxReceive(HWND window, FaxInfo faxInfo);
-    ResultCode FaxView(HWND window, FaxInfo faxInfo);
-    ResultCode FaxAddressBook(FaxInfo faxInfo);
-    ResultCode FaxSetUp(FaxInfo faxInfo);
+    ResultCode FaxSend(HWND window, const ScanParam& scanParam, const AppVersion& appVersion,
+                       const TargetInfo& targetInfo, const ScanDriver& scanDriver);
+    ResultCode FaxReceive(HWND window, const FaxInfo& faxInfo);
+    ResultCode FaxView(HWND window, const FaxInfo& faxInfo);
+    ResultCode FaxAddressBook(const FaxInfo& faxInfo);
+    ResultCode FaxSetUp(const FaxInfo& faxInfo);
 
 private:
     // Starts the program of the receive, address-book or set-up button from the host's folder.

@@ -1,5 +1,5 @@
 // The compact records a reader fills from a button's settings and an executor acts on.
-// They are the library's own and travel to the executors as whole copies.
+// They are the library's own; executors read them in place and copy what they change.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@ namespace rc {
 inline constexpr ResultCode Ok = 0;
 inline constexpr ResultCode DataCtlNotLoaded = 0x230E;      // ksqddctl.dll cannot be loaded
 inline constexpr ResultCode DataCtlEntryMissing = 0x230F;   // a required entry point is missing
+inline constexpr ResultCode DataCtlNotReady = 0x2310;       // its InitQDParameter answered 0
 inline constexpr ResultCode OutOfMemory = 0x3150C;          // memory not available
 inline constexpr ResultCode LibraryNotLoaded = 0x32305;     // an outside library cannot be loaded
 inline constexpr ResultCode NoEntry = 0x31C0E;              // identifier or type with no entry

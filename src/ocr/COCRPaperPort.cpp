@@ -7,7 +7,8 @@
 #include "support/FixedText.h"
 #include "support/Trace.h"
 
-COCRPaperPort::~COCRPaperPort() { Uninitialize(); }
+// The library may be going away: nothing is traced, as the trace log waits for its lock.
+COCRPaperPort::~COCRPaperPort() { Release(); }
 
 ResultCode COCRPaperPort::Initialize(const char* dllPath, HWND window, int imageCount) {
     MethodTrace trace("COCRPaperPort::Initialize");
@@ -49,6 +50,11 @@ ResultCode COCRPaperPort::LoadEngine(const char* dllPath, HWND window) {
 
 ResultCode COCRPaperPort::Uninitialize() {
     MethodTrace trace("COCRPaperPort::Uninitialize");
+    Release();
+    return rc::Ok;
+}
+
+void COCRPaperPort::Release() {
     if (entries_.has(OmniPageFn::OCRUninitialize) && available_ == 1) {
         engine<OmniPageFn::OCRUninitialize>()(initValue_);
         available_ = 0;
@@ -57,7 +63,6 @@ ResultCode COCRPaperPort::Uninitialize() {
         library_.reset();
         entries_.clear();
     }
-    return rc::Ok;
 }
 
 ResultCode COCRPaperPort::SetCurrPPOCRLang(std::int32_t langId) {

@@ -63,6 +63,8 @@ public:
 
 private:
     ResultCode LoadEngine(const char* dllPath, HWND window);
+    // Uninitialize without its trace lines.
+    void Release();
 
     template <OmniPageFn F>
     typename OmniPagePfn<F>::type engine() const {

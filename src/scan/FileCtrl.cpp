@@ -1,18 +1,20 @@
 #include "scan/FileCtrl.h"
 
-#include <cstdio>
-#include <cstring>
-
+#include "support/FixedText.h"
 #include "support/Trace.h"
 
 namespace {
-
-constexpr int kLastCounter = 99999;
 
 // A record copy's text field may fill its whole size; the copy gets its NUL here.
 template <std::size_t N>
 void terminate(char (&field)[N]) {
     field[N - 1] = '\0';
+}
+
+// The same for a copy of one field: its last byte gives way to the NUL.
+template <std::size_t N>
+void copyTerminated(char (&copy)[N], const char (&field)[N]) {
+    text::copyTerminated(copy, N, text::fieldText(field, N - 1));
 }
 
 }  // namespace
@@ -33,47 +35,33 @@ void FileCtrl::MakeFileName(char (&output)[kPathLen], const char* format, int wi
     file_names::MakeFileName(output, sizeof output, format, withDate ? stamp : nullptr, counter, extension);
 }
 
-// Entry k (0-based) starts at most k * kPathLen bytes in, since every entry is shorter than
-// kPathLen; so its whole kPathLen-byte buffer still ends inside fileCount * kPathLen.
 ResultCode FileCtrl::MakeFilePathList(char* list, char (&folder)[kPathLen], const char* format, int withDate,
                                       const char* extension, int fileCount, int withCounter, int overwrite) {
     MethodTrace trace("FileCtrl::MakeFilePathList");
     terminate(folder);
     FCTL_DETAIL("DestinationFolder=%s, NameFormat=%s, FileCount=%d", folder, format, fileCount);
-    ResultCode result = rc::Ok;
-    int counter = 0;
-    char* position = list;
-    for (int entry = 1; entry <= fileCount && result == rc::Ok;) {
-        char name[kPathLen];
-        MakeFileName(name, format, withDate, withCounter == 1 ? counter++ : -1, extension);
-        AddBackslash(folder);
-        char fullPath[kPathLen] = {};
-        std::snprintf(fullPath, sizeof fullPath, "%s%s", folder, name);
-        std::memcpy(position, fullPath, sizeof fullPath);
-        const bool accepted = overwrite == 1 || !PathExists(fullPath);
-        if (accepted) {
-            FCTL_DETAIL("Created Destination File-Path =\"%s\"", fullPath);
-            position += std::strlen(fullPath) + 1;
-            if (overwrite == 1) DeleteFileA(fullPath);
-            ++entry;
-        } else if (withCounter != 1) {
-            // Without a counter the same taken name would come back forever.
-            result = rc::FileNamesExhausted;
-        }
-        if (counter > kLastCounter) result = rc::FileNamesExhausted;
-        // A taken name left at the end would read as one more entry.
-        if (!accepted && result != rc::Ok) std::memset(position, 0, sizeof fullPath);
-    }
-    return result;
+    if (fileCount < 1) return rc::Ok;
+    AddBackslash(folder);
+    char stamp[kPathLen] = {};
+    if (withDate) GetDateStamp(stamp, sizeof stamp);
+    const file_names::PathListRequest request{folder,    format,         withDate ? stamp : nullptr, extension,
+                                              fileCount, withCounter == 1, overwrite == 1};
+    const bool built = file_names::BuildPathList(list, request, PathExists, [overwrite](const char* path) {
+        FCTL_DETAIL("Created Destination File-Path =\"%s\"", path);
+        if (overwrite == 1) DeleteFileA(path);
+    });
+    return built ? rc::Ok : rc::FileNamesExhausted;
 }
 
-ResultCode FileCtrl::MakeTargetFilePathList(char* list, TargetInfo info, int fileCount) {
-    terminate(info.FinalFolderPath);
-    terminate(info.FileNameFormat);
-    terminate(info.Extern);
-    char(&folder)[kPathLen] = info.FinalFolderPath;
-    if (info.SaveAs == 0)
-        return MakeFilePathList(list, folder, info.FileNameFormat, 1, info.Extern, fileCount, 1, 0);
-    if (fileCount == 1) return MakeFilePathList(list, folder, info.FileNameFormat, 0, info.Extern, 1, 0, 1);
-    return MakeFilePathList(list, folder, info.FileNameFormat, 0, info.Extern, fileCount, 1, 1);
+ResultCode FileCtrl::MakeTargetFilePathList(char* list, const TargetInfo& info, int fileCount) {
+    // The folder gets its backslash in a copy of its own.
+    char folder[kPathLen];
+    char format[kNameLen];
+    char extension[sizeof info.Extern];
+    copyTerminated(folder, info.FinalFolderPath);
+    copyTerminated(format, info.FileNameFormat);
+    copyTerminated(extension, info.Extern);
+    if (info.SaveAs == 0) return MakeFilePathList(list, folder, format, 1, extension, fileCount, 1, 0);
+    if (fileCount == 1) return MakeFilePathList(list, folder, format, 0, extension, 1, 0, 1);
+    return MakeFilePathList(list, folder, format, 0, extension, fileCount, 1, 1);
 }

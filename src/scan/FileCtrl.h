@@ -9,7 +9,6 @@
 
 #include "model/ActionRecords.h"
 #include "model/ResultCode.h"
-#include "scan/DateOrder.h"
 #include "scan/FileNames.h"
 
 class FileCtrl {
@@ -26,15 +25,12 @@ public:
     // below 1.
     static ResultCode MakeFilePathList(char* list, char (&folder)[kPathLen], const char* format, int withDate,
                                 const char* extension, int fileCount, int withCounter, int overwrite);
-    static ResultCode MakeTargetFilePathList(char* list, TargetInfo info, int fileCount);
+    static ResultCode MakeTargetFilePathList(char* list, const TargetInfo& info, int fileCount);
     // counter -1 leaves the counter out.
     static void MakeFileName(char (&output)[kPathLen], const char* format, int withDate, int counter,
                       const char* extension);
     // Today's short date, digits only; empty when it does not fit into size bytes.
     static void GetDateStamp(char* output, int size);
-    void FormatYearMonth(char* output, int size, int year, int month) {
-        dateOrder_.FormatYearMonth(output, size, year, month);
-    }
     // True when a file or folder of that name exists.
     static bool PathExists(const char* path);
     // Creates the folder and any missing parents; an existing path (even a file) is fine.
@@ -44,12 +40,6 @@ public:
     // 1 when a probe file can be created, written, read back and deleted in the folder.
     static int CheckFolderAccess(const char* folder);
 
-    // length is the size of the buffer.
-    static void PadDateFields(char* text, int length) { file_names::PadDateFields(text, length); }
-    static void KeepDigits(char* text, int length) { file_names::KeepDigits(text, length); }
-    static char* SpacesToNul(char* buffer, int length) { return file_names::SpacesToNul(buffer, length); }
-    static void ChangeCase(char* text, int upper) { file_names::ChangeCase(text, upper); }
-    static char* PrependBackslash(char (&path)[kPathLen]) { return file_names::PrependBackslash(path, kPathLen); }
     // nullptr when the path is empty or full.
     static char* AddBackslash(char* path, std::size_t size = kPathLen) {
         return file_names::AddBackslash(path, size);
@@ -59,7 +49,4 @@ public:
     static void GetParentFolder(char (&output)[kPathLen], const char* path) {
         file_names::GetParentFolder(output, kPathLen, path);
     }
-
-private:
-    DateOrder dateOrder_;
 };

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "model/ActionRecords.h"
 
 namespace file_names {
 
@@ -49,5 +53,54 @@ int CountBackslashes(const char* path);
 // The path up to its last backslash that is not its first character, one trailing
 // backslash skipped; unchanged when there is none. output and path may be the same.
 void GetParentFolder(char* output, std::size_t size, const char* path);
+
+// The highest counter a name can carry.
+inline constexpr int kLastCounter = 99999;
+
+// One list of destination names.
+struct PathListRequest {
+    const char* folder;     // with its trailing backslash, or empty
+    const char* format;
+    const char* dateStamp;  // built once for the whole list; null leaves the date out
+    const char* extension;
+    int fileCount;
+    bool withCounter;  // counts from 0 past taken names
+    bool overwrite;    // takes every name, taken or not
+};
+
+// Packs request.fileCount paths into list, a zero-filled buffer of fileCount * kPathLen
+// bytes. exists(path) tells whether a name is taken; accepted(path) hears of each entry put.
+// False when the names run out: a taken name without a counter, or no free name up to
+// kLastCounter; what was put stays, and nothing follows it.
+template <class Exists, class Accepted>
+bool BuildPathList(char* list, const PathListRequest& request, Exists&& exists, Accepted&& accepted) {
+    int counter = 0;
+    char* position = list;
+    // A taken name left at the end would read as one more entry.
+    const auto runOut = [&position] {
+        std::memset(position, 0, kPathLen);
+        return false;
+    };
+    // Entry k starts at most k * kPathLen bytes in, as every entry is shorter than kPathLen,
+    // so a whole kPathLen copy at position stays inside the list.
+    for (int entry = 0; entry < request.fileCount;) {
+        if (request.withCounter && counter > kLastCounter) return runOut();
+        char name[kPathLen];
+        MakeFileName(name, sizeof name, request.format, request.dateStamp, request.withCounter ? counter++ : -1,
+                     request.extension);
+        char fullPath[kPathLen] = {};
+        std::snprintf(fullPath, sizeof fullPath, "%s%s", request.folder, name);
+        std::memcpy(position, fullPath, sizeof fullPath);
+        if (request.overwrite || !exists(static_cast<const char*>(fullPath))) {
+            accepted(static_cast<const char*>(fullPath));
+            position += std::strlen(fullPath) + 1;
+            ++entry;
+        } else if (!request.withCounter) {
+            // Without a counter the same taken name would come back forever.
+            return runOut();
+        }
+    }
+    return true;
+}
 
 }  // namespace file_names

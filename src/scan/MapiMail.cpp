@@ -2,15 +2,16 @@
 
 #include <windows.h>
 
+#include <SimpleMapi.h>
 #include <shlwapi.h>
 
+#include <array>
 #include <cstddef>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "model/ActionRecords.h"
-#include "scan/MapiRecords.h"
 #include "scan/ScannedFileList.h"
 #include "support/FixedText.h"
 #include "support/ModuleBinding.h"
@@ -19,9 +20,9 @@
 namespace mapi_mail {
 namespace {
 
-enum class MapiEntry { SendMail };
-using MapiEntries = win::EntryTable<MapiEntry, 1>;
-constexpr MapiEntries::Names kMapiEntryNames = {"MAPISendMail"};
+enum class MapiEntry { SIMPLEMAPI_ENTRIES(FCTL_ENTRY_ID) };
+constexpr std::array kMapiEntryNames = {SIMPLEMAPI_ENTRIES(FCTL_ENTRY_NAME)};
+using MapiEntries = win::EntryTable<MapiEntry, kMapiEntryNames.size()>;
 
 // Owned copies: the list's last entry may run to the end of the block without its NUL.
 std::vector<std::string> AttachedPaths(const char* list, int fileCount) {
@@ -40,7 +41,7 @@ std::vector<MapiFileDesc> FileDescriptors(std::vector<std::string>& paths) {
     std::vector<MapiFileDesc> files;
     files.reserve(paths.size());
     for (std::string& path : paths)
-        files.push_back({0, 0, kMapiNoPosition, path.data(), PathFindFileNameA(path.data()), nullptr});
+        files.push_back({0, 0, SIMPLEMAPI_NO_POSITION, path.data(), PathFindFileNameA(path.data()), nullptr});
     return files;
 }
 
@@ -66,9 +67,9 @@ ResultCode SendThrough(HMODULE library, std::vector<MapiFileDesc>& files) {
 
     MapiEntries entries(kMapiEntryNames);
     entries.bindMissing(library);
-    if (!entries.allBound()) return rc::MailHandOverFailed;
+    if (!entries.allRequiredBound()) return rc::MailHandOverFailed;
     const ULONG answer =
-        entries.get<LPMAPISENDMAIL>(MapiEntry::SendMail)(0, 0, &message, MAPI_LOGON_UI | MAPI_DIALOG, 0);
+        entries.get<PFN_MAPISendMail>(MapiEntry::MAPISendMail)(0, 0, &message, MAPI_LOGON_UI | MAPI_DIALOG, 0);
     return CountsAsDone(answer) ? rc::Ok : rc::MailHandOverFailed;
 }
 

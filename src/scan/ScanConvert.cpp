@@ -4,25 +4,23 @@
 
 #include <KsImgPDF.h>
 
-#include <cstring>
+#include <type_traits>
 
 #include "model/PackedPaths.h"
 #include "scan/imaging/Imaging.h"
 #include "support/FixedText.h"
-#include "support/ModuleBinding.h"
 #include "support/Trace.h"
 #include "support/WaitCursor.h"
 
-// Bound at load time through the import library.
+// Bound when this library loads, through the import library: the DLL does not load without
+// KsImgPDF.dll, so the conversion never looks it up by name.
 extern "C" {
-__declspec(dllimport) int __stdcall KsImgPdfOpen(const char* pdfPath);
-__declspec(dllimport) int __stdcall KsImgPdfFileWrite(const char* jpegPath, const IMGFILE_INFO* info);
-__declspec(dllimport) int __stdcall KsImgPdfClose(void);
+#define FCTL_PDF_IMPORT(name, bytes) __declspec(dllimport) std::remove_pointer_t<PFN_##name> name;
+KSIMGPDF_ENTRIES(FCTL_PDF_IMPORT)
+#undef FCTL_PDF_IMPORT
 }
 
 namespace {
-
-constexpr char kPdfLibrary[] = "KsImgPDF.dll";
 
 void setFilePath(ScanFileInfo& info, const char* path) {
     text::copyTerminated(info.FilePath, sizeof info.FilePath, text::fieldText(path, kPathLen));
@@ -48,12 +46,6 @@ ResultCode ScanTo::ConvertFile(HWND, const char* scannedList, const char* destin
     const auto format = text::terminated(targetInfo.FileNameFormat);
     ResultCode result = FileCtrl::MakeFilePathList(jpegList.get(), tempFolder, format.data(),
                                                    targetInfo.SaveAs == 0 ? 1 : 0, ".jpg", count, 1, 0);
-    // Holds the writer for this one PDF.
-    const win::UniqueModule pdfLibrary = win::loadModule(kPdfLibrary);
-    if (!pdfLibrary) {
-        FCTL_ERROR("%s load library failed.", kPdfLibrary);
-        return rc::LibraryNotLoaded;
-    }
     FCTL_DETAIL("KsImgPdfOpen.");
     if (targetInfo.SaveAs != 0) DeleteFileA(destinationList);
     if (!KsImgPdfOpen(destinationList)) {
@@ -126,18 +118,9 @@ ResultCode ScanTo::ConvertFileProcess(const char* scannedFile, ScanFileInfo& inf
         const imaging::SaveOptions options{info.Resolution, info.Resolution, page};
         FCTL_DETAIL("LEADTOOLS SaveFile Process.");
         code = imaging::L_SaveFile(info.FilePath, bitmap, choice.format, choice.bitsPerPixel, choice.qualityFactor,
-                                   choice.flags, SaveRowsCallback, nullptr, options);
+                                   choice.flags, options);
         if (code != imaging::Success) FCTL_ERROR("QD can't executes L_SaveFile.");
     }
     imaging::freeBitmap(bitmap);
     return imaging::resultOfImaging(code);
-}
-
-int ScanTo::SaveRowsCallback(const imaging::Bitmap& bitmap, std::uint8_t* buffer, std::int32_t firstRow,
-                             std::int32_t rowCount, void*) {
-    for (std::int32_t y = firstRow; y < firstRow + rowCount; ++y) {
-        std::memcpy(buffer, bitmap.row(y), static_cast<std::size_t>(bitmap.bytesPerLine));
-        buffer += bitmap.bytesPerLine;
-    }
-    return imaging::Success;
 }

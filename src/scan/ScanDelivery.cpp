@@ -48,7 +48,7 @@ ResultCode ScanTo::ConvertToDestinations(HWND window, const char* scannedList, c
     return result;
 }
 
-ResultCode ScanTo::ScanToFileProcess(HWND window, ScanFileInfo& info, TargetInfo targetInfo, int count,
+ResultCode ScanTo::ScanToFileProcess(HWND window, ScanFileInfo& info, const TargetInfo& targetInfo, int count,
                                      const char* scannedList) {
     if (count <= 0) return rc::Ok;
     const auto destinations = NewPathList(count);
@@ -67,7 +67,7 @@ ResultCode ScanTo::ScanToFileProcess(HWND window, ScanFileInfo& info, TargetInfo
     return result;
 }
 
-ResultCode ScanTo::ScanToImageProcess(HWND window, ScanFileInfo& info, TargetInfo targetInfo, int count,
+ResultCode ScanTo::ScanToImageProcess(HWND window, ScanFileInfo& info, const TargetInfo& targetInfo, int count,
                                       const char* scannedList) {
     if (count <= 0) return rc::Ok;
     const auto destinations = NewPathList(count);
@@ -78,7 +78,7 @@ ResultCode ScanTo::ScanToImageProcess(HWND window, ScanFileInfo& info, TargetInf
 }
 
 ResultCode ScanTo::TransferImageToApp(HWND window, const char* destinationList, const ScanFileInfo& info,
-                                      TargetInfo targetInfo, int count) {
+                                      const TargetInfo& targetInfo, int count) {
     WaitCursor busy;
     MethodTrace trace("ScanTo::TransferImageToApp");
     const int files = info.nMultiPageType == 1 ? 1 : count;
@@ -87,10 +87,13 @@ ResultCode ScanTo::TransferImageToApp(HWND window, const char* destinationList, 
     char parameters[kPathLen + 2];
     if (viewer == Viewer::PaperPort) {
         FCTL_DETAIL("Target-Application is PaperPort.");
+        // PaperPort gets the folder with a backslash, in a copy of its own.
+        char folder[kPathLen];
+        std::memcpy(folder, targetInfo.FinalFolderPath, sizeof folder);
         const char* file = destinationList;
         for (int i = 0; i < files && result == rc::Ok; ++i, file = NextPackedPath(file)) {
-            FCTL_DETAIL("View Folder \"%s\".", targetInfo.FinalFolderPath);
-            if (LaunchPaperPort(targetInfo.FinalFolderPath, file) != rc::Ok) {
+            FCTL_DETAIL("View Folder \"%s\".", folder);
+            if (LaunchPaperPort(folder, file) != rc::Ok) {
                 FCTL_ERROR("QD can't open PaperPort.");
                 result = rc::ViewerLaunchFailed;
             }

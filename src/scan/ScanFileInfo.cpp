@@ -24,7 +24,7 @@ void fillFromRequest(ScanFileInfo& info, const ScanParam& scanParam) {
     info.Resolution = std::max(scanParam.XReso, scanParam.YReso);
 }
 
-void fillFromImageInfo(ScanFileInfo& info, const twain::TW_IMAGEINFO& imageInfo) {
+void fillFromImageInfo(ScanFileInfo& info, const TW_IMAGEINFO& imageInfo) {
     info.Width = imageInfo.ImageWidth;
     info.Height = imageInfo.ImageLength;
     info.BitDepth = imageInfo.BitsPerPixel;

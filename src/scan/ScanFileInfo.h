@@ -2,12 +2,13 @@
 // choose how a page is saved. Free of Windows, so the rules are tested natively.
 #pragma once
 
+#include <ksqdscan.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "model/ActionRecords.h"
-#include "scan/TwainTypes.h"
 
 struct ScanFileInfo {
     char FilePath[kPathLen];  // the destination being written
@@ -40,7 +41,7 @@ std::int32_t pixelsFor(std::int32_t thousandths, std::int32_t resolution);
 // The page size and depth asked of the scanner.
 void fillFromRequest(ScanFileInfo& info, const ScanParam& scanParam);
 // The page size and depth the scan module reported from its own dialog.
-void fillFromImageInfo(ScanFileInfo& info, const twain::TW_IMAGEINFO& imageInfo);
+void fillFromImageInfo(ScanFileInfo& info, const TW_IMAGEINFO& imageInfo);
 
 // How the imaging layer saves a page, chosen by the destination's extension (with its dot,
 // case-sensitive). format is -1 for an extension no writer serves.

@@ -84,9 +84,8 @@ ResultCode ScanIF::UnusableModule() const {
         FCTL_ERROR("Scan-Library is not loaded.");
         return rc::LibraryNotLoaded;
     }
-    for (ScanFn fn : kScanModuleCalled) {
-        if (entries_.has(fn)) continue;
-        FCTL_ERROR("Scan-Library Function \"%s\" is missing.", kScanModuleNames[static_cast<std::size_t>(fn)]);
+    if (const char* missing = entries_.missingRequired()) {
+        FCTL_ERROR("Scan-Library Function \"%s\" is missing.", missing);
         return rc::LibraryEntryMissing;
     }
     return rc::Ok;
@@ -101,23 +100,22 @@ ResultCode ScanIF::StatusOr(ResultCode fallback) const {
 
 ResultCode ScanIF::SetCapabilityOneValue(std::uint16_t capability, std::int32_t value, std::uint16_t itemType) {
     win::UniqueGlobal container =
-        win::allocateGlobal(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(twain::TW_ONEVALUE));
+        win::allocateGlobal(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(TW_ONEVALUE));
     if (!container) return rc::OutOfMemory;
     {
         win::GlobalLockGuard lock(container.get());
         if (!lock) return rc::OutOfMemory;
-        auto* oneValue = lock.as<twain::TW_ONEVALUE>();
+        auto* oneValue = lock.as<TW_ONEVALUE>();
         oneValue->ItemType = itemType;
-        oneValue->Item = static_cast<twain::TW_UINT32>(value);
+        oneValue->Item = static_cast<TW_UINT32>(value);
     }
-    twain::TW_CAPABILITY record{capability, twain::TWON_ONEVALUE, container.get()};
+    TW_CAPABILITY record{capability, TWON_ONEVALUE, container.get()};
     if (call<ScanFn::QDSetCapability>(&record) != 0) return rc::Ok;
     return StatusOr(rc::ScanModuleNoStatus);
 }
 
 // Duplex settings are wishes: a module without duplex may refuse them.
 void ScanIF::SendDuplex(const ScanParam& p) {
-    using namespace twain;
     if (p.DupScan == 1) {
         SetCapabilityOneValue(CAP_DUPLEXENABLED, 1, TWTY_BOOL);
         // TWAIN's flip rotation counts the other way round from the edge type.
@@ -129,7 +127,6 @@ void ScanIF::SendDuplex(const ScanParam& p) {
 }
 
 ResultCode ScanIF::SendScanParameters(const ScanParam& p) {
-    using namespace twain;
     ResultCode result = SetCapabilityOneValue(ICAP_PIXELTYPE, p.PixelType, TWTY_UINT16);
     // The WIA module chooses bit depth and duplex itself.
     if (p.UseWIA != 1 && result == rc::Ok) {
@@ -170,7 +167,8 @@ ResultCode ScanIF::ScanParamSetting(HWND window, const ScanParam& scanParam, App
     if (!path) return rc::ImagingOutOfMemory;
     FCTL_DETAIL("Get Resource-Path \"%s\".", path.get());
     FCTL_DETAIL("Scan-Module Initialize");
-    if (call<ScanFn::QDInitialize>(window, path.get(), &appVersion) != 1) {
+    QDAppVersion version{appVersion.Major, appVersion.Minor, appVersion.Language, appVersion.Country};
+    if (call<ScanFn::QDInitialize>(window, path.get(), &version) != 1) {
         FCTL_ERROR("Scan-Module Initialize Failed.");
         return ParamSettingFailed(rc::ScanModuleNoStatus);
     }
@@ -186,7 +184,7 @@ ResultCode ScanIF::ScanParamSetting(HWND window, const ScanParam& scanParam, App
 }
 
 ResultCode ScanIF::ReadScanImage(HWND window, const ScanParam& scanParam, const char* scanFilePath,
-                                 twain::TW_IMAGEINFO* imageInfo) {
+                                 TW_IMAGEINFO* imageInfo) {
     MethodTrace trace("ScanIF::ReadScanImage");
     fileList_.reset();
     imageCount_ = 0;
@@ -221,17 +219,6 @@ ResultCode ScanIF::ReadScanImage(HWND window, const ScanParam& scanParam, const 
     const ResultCode result = StatusOr(rc::ScanModuleNoStatus);
     FCTL_ERROR("Scanning-Image Failed!");
     return result;
-}
-
-int ScanIF::GetScannedFileName(int index, char (&out)[kPathLen]) const {
-    out[0] = '\0';
-    if (!fileList_) return 0;
-    const win::GlobalLockGuard lock(fileList_.get());
-    if (!lock) return 0;
-    const auto entry = scanned_files::EntryAt(lock.as<const char>(), lock.size(), index, imageCount_);
-    if (!entry) return 0;
-    text::copyField(out, scanned_files::NamePart(*entry));
-    return 1;
 }
 
 int ScanIF::MakeScannedFileList(char* list, int count, const char* tempFolder) const {

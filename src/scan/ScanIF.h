@@ -8,8 +8,7 @@
 
 #include "model/ActionRecords.h"
 #include "model/ResultCode.h"
-#include "scan/ScanModuleApi.h"
-#include "scan/TwainTypes.h"
+#include "scan/ScanBinding.h"
 #include "support/GlobalMemory.h"
 #include "support/ModuleBinding.h"
 
@@ -29,15 +28,12 @@ public:
                                 const ScanDriver& scanDriver);
     // imageInfo is filled in UI mode only.
     ResultCode ReadScanImage(HWND window, const ScanParam& scanParam, const char* scanFilePath,
-                             twain::TW_IMAGEINFO* imageInfo);
+                             TW_IMAGEINFO* imageInfo);
     int CloseScanModule();
     void ReleaseInterFaceFunction();
 
     // -1: the module scanned no image; 0: none or the scan failed; n: n images.
     int GetScannedImageCount() const { return imageCount_; }
-    // The name part of entry `index` of the last scan's list, cut to the buffer. 0, with an
-    // empty name, when there is no list or no such entry.
-    int GetScannedFileName(int index, char (&out)[kPathLen]) const;
     // Fills list, a zero-filled buffer of count * kPathLen bytes, with tempFolder + the name
     // of each of the first count entries, packed. Entries the module's list lacks are left
     // out; returns the number of entries put.
@@ -57,7 +53,7 @@ private:
     }
 
     win::UniqueModule module_;
-    win::EntryTable<ScanFn, kScanModuleNames.size()> entries_{kScanModuleNames};
+    ScanEntries entries_{kScanModuleNames, kScanModuleRequired};
     win::UniqueGlobal fileList_;
     std::int32_t imageCount_ = 0;
 };

@@ -18,7 +18,6 @@ namespace {
 
 constexpr char kWorkFolderName[] = "KsQDTemp";
 constexpr DWORD kMailerWaitMs = 10000;
-constexpr int kMostMailerWaits = 6;
 
 bool usesMapi(std::int32_t appId) {
     switch (appId) {
@@ -35,13 +34,24 @@ bool usesMapi(std::int32_t appId) {
 
 void bringToTop(HWND window) { SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE); }
 
+// One wait per file. A program still running, or one that cannot be waited for, keeps the
+// file; one that has ended must have left it in place. Waiting again on an ended program
+// returns at once, so a file it did not leave ends the hand-over.
+ResultCode waitForMailer(HANDLE process, const char* file) {
+    if (WaitForSingleObject(process, kMailerWaitMs) != WAIT_OBJECT_0 || FileCtrl::PathExists(file)) return rc::Ok;
+    FCTL_ERROR("Scaned file can't open.");
+    return rc::ScanNotDelivered;
+}
+
 }  // namespace
 
-ResultCode ScanTo::ScanToEMailProcess(HWND window, ScanFileInfo& info, TargetInfo targetInfo, int count,
+ResultCode ScanTo::ScanToEMailProcess(HWND window, ScanFileInfo& info, const TargetInfo& requested, int count,
                                       const char* scannedList) {
     if (count <= 0) return rc::Ok;
     const auto destinations = NewPathList(count);
     if (!destinations) return rc::OutOfMemory;
+    // The files go to the work folder instead of the button's: a target of its own.
+    TargetInfo targetInfo = requested;
     DeleteTempFolder();
     GetTempFolderPath(targetInfo.FinalFolderPath);
     // A folder that cannot be made fails the names or the conversion next.
@@ -71,7 +81,6 @@ ResultCode ScanTo::TransferImageToMailer(HWND window, const char* destinationLis
             FCTL_ERROR("MAPI_Createfile executes.");
     } else {
         FCTL_DETAIL("Read_Email func executes.");
-        int waits = 0;
         const char* file = destinationList;
         for (int i = 0; i < files && result == rc::Ok; ++i, file = NextPackedPath(file)) {
             SHELLEXECUTEINFOA start{};
@@ -91,16 +100,7 @@ ResultCode ScanTo::TransferImageToMailer(HWND window, const char* destinationLis
                 result = rc::MailHandOverFailed;
                 break;
             }
-            // The mail program may take the file only once it has ended; the waits are
-            // bounded over all files together.
-            bool exists = true;
-            do {
-                if (WaitForSingleObject(process.get(), kMailerWaitMs) == WAIT_OBJECT_0) exists = FileCtrl::PathExists(file);
-                if (++waits > kMostMailerWaits) {
-                    FCTL_ERROR("Scaned file can't open.");
-                    result = rc::ScanNotDelivered;
-                }
-            } while (!exists && result == rc::Ok);
+            result = waitForMailer(process.get(), file);
         }
     }
     bringToTop(window);

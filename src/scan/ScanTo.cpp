@@ -36,14 +36,16 @@ ResultCode checkDestinationFolder(char (&folder)[kPathLen]) {
 
 ScanTo::ScanTo() { DeleteTempFolder(); }
 
-ResultCode ScanTo::StartScanTo(HWND window, ScanParam scanParam, AppVersion appVersion, TargetInfo targetInfo,
-                               ScanDriver scanDriver) {
+ResultCode ScanTo::StartScanTo(HWND window, const ScanParam& scanParam, const AppVersion& appVersion,
+                               const TargetInfo& requested, const ScanDriver& scanDriver) {
     WaitCursor busy;
     MethodTrace trace("ScanTo::StartScanTo");
+    // The scan names its file into the target and creates the folder: a copy of its own.
+    TargetInfo targetInfo = requested;
     terminateTexts(targetInfo);
     if (const ResultCode folder = checkDestinationFolder(targetInfo.FinalFolderPath)) return folder;
 
-    twain::TW_IMAGEINFO imageInfo{};
+    TW_IMAGEINFO imageInfo{};
     if (const ResultCode scanned = ScanPages(window, scanParam, appVersion, targetInfo, scanDriver, imageInfo))
         return scanned;
 
@@ -68,8 +70,8 @@ ResultCode ScanTo::StartScanTo(HWND window, ScanParam scanParam, AppVersion appV
     return DispatchTarget(window, info, targetInfo, count, scannedList.get());
 }
 
-ResultCode ScanTo::ScanPages(HWND window, const ScanParam& scanParam, AppVersion appVersion, TargetInfo& targetInfo,
-                             const ScanDriver& scanDriver, twain::TW_IMAGEINFO& imageInfo) {
+ResultCode ScanTo::ScanPages(HWND window, const ScanParam& scanParam, const AppVersion& appVersion, TargetInfo& targetInfo,
+                             const ScanDriver& scanDriver, TW_IMAGEINFO& imageInfo) {
     FCTL_DETAIL("Start Scanning Settings");
     scanIF_.InitInterFaceFunction(scanParam.UseWIA ? "ksqdwia.dll" : "ksqdtwn.dll");
     ResultCode result = scanIF_.ScanParamSetting(window, scanParam, appVersion, scanDriver);
@@ -95,7 +97,7 @@ ResultCode ScanTo::ScanPages(HWND window, const ScanParam& scanParam, AppVersion
     return result;
 }
 
-void ScanTo::SetScanFileInfo(ScanFileInfo& info, const ScanParam& scanParam, const twain::TW_IMAGEINFO& imageInfo,
+void ScanTo::SetScanFileInfo(ScanFileInfo& info, const ScanParam& scanParam, const TW_IMAGEINFO& imageInfo,
                              const TargetInfo& targetInfo) {
     const scan_file::FileKind kind = scan_file::fileKindOf(targetInfo.FileType);
     info.nCompressType = kind.compressType;

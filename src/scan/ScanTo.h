@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <ksqdscan.h>
+
 #include <cstdint>
 #include <memory>
 
@@ -13,7 +15,6 @@
 #include "scan/FileCtrl.h"
 #include "scan/ScanFileInfo.h"
 #include "scan/ScanIF.h"
-#include "scan/TwainTypes.h"
 #include "scan/imaging/Imaging.h"
 
 class ScanTo {
@@ -24,17 +25,17 @@ public:
     ScanTo(const ScanTo&) = delete;
     ScanTo& operator=(const ScanTo&) = delete;
 
-    ResultCode StartScanTo(HWND window, ScanParam scanParam, AppVersion appVersion, TargetInfo targetInfo,
-                           ScanDriver scanDriver);
-    static void SetScanFileInfo(ScanFileInfo& info, const ScanParam& scanParam, const twain::TW_IMAGEINFO& imageInfo,
+    ResultCode StartScanTo(HWND window, const ScanParam& scanParam, const AppVersion& appVersion,
+                           const TargetInfo& targetInfo, const ScanDriver& scanDriver);
+    static void SetScanFileInfo(ScanFileInfo& info, const ScanParam& scanParam, const TW_IMAGEINFO& imageInfo,
                                 const TargetInfo& targetInfo);
 
     // Target steps: scannedList holds count packed paths.
-    ResultCode ScanToImageProcess(HWND window, ScanFileInfo& info, TargetInfo targetInfo, int count,
+    ResultCode ScanToImageProcess(HWND window, ScanFileInfo& info, const TargetInfo& targetInfo, int count,
                                   const char* scannedList);
-    ResultCode ScanToEMailProcess(HWND window, ScanFileInfo& info, TargetInfo targetInfo, int count,
+    ResultCode ScanToEMailProcess(HWND window, ScanFileInfo& info, const TargetInfo& targetInfo, int count,
                                   const char* scannedList);
-    ResultCode ScanToFileProcess(HWND window, ScanFileInfo& info, TargetInfo targetInfo, int count,
+    ResultCode ScanToFileProcess(HWND window, ScanFileInfo& info, const TargetInfo& targetInfo, int count,
                                  const char* scannedList);
     // The OCR engine's document at the first destination, opened in the text application.
     ResultCode ScanToOCRProcess(HWND window, const ScanFileInfo& info, const TargetInfo& targetInfo, int count,
@@ -48,7 +49,7 @@ public:
     static ResultCode ConvertFileProcess(const char* scannedFile, ScanFileInfo& info, int page);
 
     ResultCode TransferImageToApp(HWND window, const char* destinationList, const ScanFileInfo& info,
-                                  TargetInfo targetInfo, int count);
+                                  const TargetInfo& targetInfo, int count);
     static ResultCode LaunchPaperPort(char (&folder)[kPathLen], const char* file);
     ResultCode TransferImageToMailer(HWND window, const char* destinationList, const ScanFileInfo& info,
                                      const TargetInfo& targetInfo, int count);
@@ -59,8 +60,8 @@ public:
     static void DeleteTempFolder();
 
 private:
-    ResultCode ScanPages(HWND window, const ScanParam& scanParam, AppVersion appVersion, TargetInfo& targetInfo,
-                         const ScanDriver& scanDriver, twain::TW_IMAGEINFO& imageInfo);
+    ResultCode ScanPages(HWND window, const ScanParam& scanParam, const AppVersion& appVersion, TargetInfo& targetInfo,
+                         const ScanDriver& scanDriver, TW_IMAGEINFO& imageInfo);
     ResultCode DispatchTarget(HWND window, ScanFileInfo& info, const TargetInfo& targetInfo, int count,
                               const char* scannedList);
     // Names the destinations of a target step and converts the scanned pages into them.
@@ -69,8 +70,6 @@ private:
     ResultCode ConvertPages(const char* scannedList, const char* destinationList, const char* jpegList,
                             ScanFileInfo& info, int count);
 
-    static int SaveRowsCallback(const imaging::Bitmap& bitmap, std::uint8_t* buffer, std::int32_t firstRow,
-                                std::int32_t rowCount, void* user);
     // A zero-filled packed path list of count entries; empty when it cannot be had.
     static std::unique_ptr<char[]> NewPathList(int count);
     // With its trailing backslash; empty when the system has none that fits.

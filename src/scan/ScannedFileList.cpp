@@ -19,14 +19,6 @@ std::optional<std::string_view> EntryCursor::next() {
     return std::string_view(start, length);
 }
 
-std::optional<std::string_view> EntryAt(const char* block, std::size_t size, int index, int count) {
-    if (index < 0 || index >= count) return std::nullopt;
-    EntryCursor cursor(block, size);
-    std::optional<std::string_view> entry = cursor.next();
-    for (int i = 0; i < index && entry; ++i) entry = cursor.next();
-    return entry;
-}
-
 std::string_view NamePart(std::string_view entry) {
     const std::size_t slash = entry.rfind('\\');
     return slash == std::string_view::npos ? entry : entry.substr(slash + 1);

@@ -22,10 +22,6 @@ private:
     std::size_t at_ = 0;
 };
 
-// Entry `index` of a list of `count` images; nothing when the index is outside the count
-// or the list ends before it.
-std::optional<std::string_view> EntryAt(const char* block, std::size_t size, int index, int count);
-
 // The part after the last backslash, or the whole entry when it has none.
 std::string_view NamePart(std::string_view entry);
 

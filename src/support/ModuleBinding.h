@@ -38,18 +38,6 @@ public:
             if (!slots_[i]) slots_[i] = GetProcAddress(module, (*names_)[i]);
     }
 
-    // True when every slot but the optional one is filled.
-    bool allBoundExcept(Id optional) const {
-        for (std::size_t i = 0; i < N; ++i)
-            if (!slots_[i] && i != index(optional)) return false;
-        return true;
-    }
-    bool allBound() const {
-        for (FARPROC slot : slots_)
-            if (!slot) return false;
-        return true;
-    }
-
     // The name of the first required entry left unbound, or null when there is none.
     const char* missingRequired() const {
         for (std::size_t i = 0; i < N; ++i)

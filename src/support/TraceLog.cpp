@@ -16,16 +16,19 @@ constexpr char kLockName[] = "__=RhLynchDvdcXhhoAnbt_Yzyqm_DDKU=_";
 constexpr DWORD kLockWaitMs = 3000;
 constexpr std::size_t kTagSize = 256;
 
-enum class DbgOutFn { DebugOpen, DebugClose, DumpWrite, TraceWrite };
-constexpr std::array<const char*, 4> kDbgOutNames = {"DebugOpen", "DebugClose", "DumpWrite", "TraceWrite"};
+enum class DbgOutFn { KSDBGOUT_ENTRIES(FCTL_ENTRY_ID) };
+constexpr std::array kDbgOutNames = {KSDBGOUT_ENTRIES(FCTL_ENTRY_NAME)};
+constexpr std::array kDbgOutRequired = {KSDBGOUT_ENTRIES(FCTL_ENTRY_NEED)};
 
-// Process-wide, zero at load; only touched under the lock.
+// Process-wide, zero at load; only touched under the lock. Deliberately without a destructor
+// (a plain module handle, not an owner): nothing may free the writer at unload, under the
+// loader lock; DebugCallClose does that.
 struct TraceState {
     char tag[kTagSize];
     HMODULE module;
     int openResult;
     int refCount;
-    win::EntryTable<DbgOutFn, 4> entries{kDbgOutNames};
+    win::EntryTable<DbgOutFn, kDbgOutNames.size()> entries{kDbgOutNames, kDbgOutRequired};
 };
 TraceState g_trace{};
 
@@ -91,7 +94,7 @@ void DebugCallOpen(const char* tag) {
     g_trace.module = LoadLibraryA("KsDbgOut.dll");
     if (!g_trace.module) return;
     g_trace.entries.bindMissing(g_trace.module);
-    if (g_trace.entries.allBound())
+    if (g_trace.entries.allRequiredBound())
         g_trace.openResult = g_trace.entries.get<PFN_DebugOpen>(DbgOutFn::DebugOpen)(g_trace.tag);
     if (g_trace.openResult != 0)
         ++g_trace.refCount;

@@ -19,7 +19,7 @@ namespace {
 
 int save(const std::string& path, const Bitmap& page, int format, int bits = 0, int quality = 0,
          unsigned flags = 1, const SaveOptions& options = {}) {
-    return L_SaveFile(path.c_str(), page, format, bits, quality, flags, nullptr, nullptr, options);
+    return L_SaveFile(path.c_str(), page, format, bits, quality, flags, options);
 }
 
 bool readBack(int format, const std::string& path, Image& image, std::string& error) {
@@ -244,32 +244,6 @@ TEST_F(Imaging, SaveOptionsResolutionOverridesThePages) {
     }
 }
 
-TEST_F(Imaging, RowsComeFromTheCallbackWhenThereIsOne) {
-    struct Calls {
-        std::vector<std::int32_t> rows;
-        std::int32_t stopAt = -1;
-    };
-    auto supply = [](const Bitmap& bitmap, std::uint8_t* buffer, std::int32_t first, std::int32_t count,
-                     void* user) {
-        auto& calls = *static_cast<Calls*>(user);
-        if (first == calls.stopAt) return 0;
-        for (std::int32_t i = 0; i < count; ++i) calls.rows.push_back(first + i);
-        std::copy(bitmap.row(first), bitmap.row(first + count), buffer);
-        return 1;
-    };
-    for (int format : {FormatTiff, FormatPng, FormatJpeg, FormatBmp}) {
-        SCOPED_TRACE(nameOf(format));
-        const Bitmap page = testpages::pattern(24);
-        Calls calls;
-        const std::string path = folder.file("page");
-        ASSERT_EQ(Success, L_SaveFile(path.c_str(), page, format, 0, 30, 1, supply, &calls, {}));
-        EXPECT_EQ(std::size_t(page.height), calls.rows.size()) << "every row once";
-        calls.stopAt = 5;
-        EXPECT_EQ(0, L_SaveFile(path.c_str(), page, format, 0, 30, 1, supply, &calls, {}))
-            << "the callback's value ends the save";
-    }
-}
-
 TEST_F(Imaging, BadParametersAreRefusedBeforeAnyFileIsWritten) {
     const Bitmap colour = testpages::pattern(24);
     Bitmap empty;
@@ -303,7 +277,7 @@ TEST_F(Imaging, BadParametersAreRefusedBeforeAnyFileIsWritten) {
         EXPECT_EQ(row.expected, save(path, row.page, row.format, row.bits, row.quality, row.flags, options));
         EXPECT_FALSE(std::filesystem::exists(path));
     }
-    EXPECT_EQ(ErrorInvalidParameter, L_SaveFile(nullptr, colour, FormatTiff, 0, 0, 1, nullptr, nullptr, {}));
+    EXPECT_EQ(ErrorInvalidParameter, L_SaveFile(nullptr, colour, FormatTiff, 0, 0, 1, {}));
 }
 
 TEST_F(Imaging, FilesThatCannotBeOpenedOrReadAreReported) {

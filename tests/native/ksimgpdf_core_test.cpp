@@ -67,7 +67,7 @@ std::string makeJpeg(const ScratchFolder& folder, const std::string& name, int b
     page.xResolution = page.yResolution = dpi;
     const std::string path = folder.file(name);
     EXPECT_EQ(imaging::Success,
-              imaging::L_SaveFile(path.c_str(), page, imaging::FormatJpeg, 0, 30, 1, nullptr, nullptr, {}));
+              imaging::L_SaveFile(path.c_str(), page, imaging::FormatJpeg, 0, 30, 1, {}));
     return path;
 }
 

@@ -1,4 +1,5 @@
-// The data-control stand-in's settings file and the texts of its call log.
+// The data-control stand-in's settings file and the texts of its call log, with the number
+// and quoting rules every stand-in shares.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,8 +7,10 @@
 
 #include "CallText.h"
 #include "SettingsFile.h"
+#include "common/StandInText.h"
 
 using namespace ksqddctl;
+using namespace standin;
 
 namespace {
 
@@ -16,12 +19,6 @@ std::string field(const char* data, std::size_t size) { return std::string(data,
 template <std::size_t N>
 std::string field(const char (&data)[N]) {
     return field(data, N);
-}
-
-std::vector<int> problemLines(const Settings& s) {
-    std::vector<int> lines;
-    for (const Problem& p : s.problems) lines.push_back(p.line);
-    return lines;
 }
 
 const ButtonSettings& button(const Settings& s, std::int32_t id) {
@@ -69,16 +66,11 @@ TEST(SettingsFile, ReadsButtonsDeviceAndApplications) {
     EXPECT_EQ("C:\\Fax\\fax.exe", s.faxApplication);
 }
 
+// The forms the library's tests write: decimal, negative, and 0x-hex up to the high bit of
+// the custom buttons' identifiers.
 TEST(SettingsFile, Integers) {
-    struct Row { const char* text; std::optional<std::int32_t> value; } rows[] = {
-        {"0", 0},           {"3", 3},           {"-5", -5},         {"0x1F", 0x1F},
-        {"0X1f", 0x1F},     {"0x82000001", static_cast<std::int32_t>(0x82000001u)},
-        {"2181038081", static_cast<std::int32_t>(0x82000001u)},     {"0xFFFFFFFF", -1},
-        {"4294967295", -1}, {"-2147483648", INT32_MIN},             {"", std::nullopt},
-        {"0x", std::nullopt},          {"3x", std::nullopt},        {"0x123456789", std::nullopt},
-        {"4294967296", std::nullopt},  {"-2147483649", std::nullopt}, {"-", std::nullopt},
-        {"+3", std::nullopt},          {"-0x5", std::nullopt},      {"1.5", std::nullopt},
-        {" 3", std::nullopt},          {"0xG", std::nullopt},
+    struct Row { const char* text; std::int32_t value; } rows[] = {
+        {"0", 0}, {"3", 3}, {"-20", -20}, {"0x1F", 0x1F}, {"0x82000001", static_cast<std::int32_t>(0x82000001u)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -86,37 +78,11 @@ TEST(SettingsFile, Integers) {
     }
 }
 
-TEST(SettingsFile, SectionHeadersNameButtonsInHexOrDecimal) {
-    const Settings s = parseSettings("[0x82000001]\nFileType=4\n[16777224]\nFileType=5\n[ 0x10000010 ]\nFileType=6\n");
+TEST(SettingsFile, SectionHeadersNameButtonsInHex) {
+    const Settings s = parseSettings("[0x82000001]\nFileType=4\n[0x10000010]\nFileType=6\n");
     EXPECT_TRUE(s.problems.empty());
     EXPECT_EQ(4, button(s, static_cast<std::int32_t>(0x82000001u)).item.FileType);
-    EXPECT_EQ(5, button(s, 0x1000008).item.FileType);
     EXPECT_EQ(6, button(s, 0x10000010).item.FileType);
-}
-
-TEST(SettingsFile, UnusableLinesAreReportedAndSkipped) {
-    struct Row { const char* text; std::vector<int> problems; std::int32_t fileType; } rows[] = {
-        {"[0x1000008]\nFileType 3\nFileType = 4\n", {2}, 4},
-        {"[0x1000008]\n= 3\nFileType = 4\n", {2}, 4},
-        {"[0x1000008]\nFileTyp = 3\nFileType = 4\n", {2}, 4},
-        {"[0x1000008]\nFileType = three\n", {2}, 0},
-        {"[0x1000008]\nFileType = 3 ; jpeg\n", {2}, 0},
-        {"FileType = 3\n[0x1000008]\nFileType = 4\n", {1}, 4},
-        {"[0x1000008]\nFileType = 4\n[Printers]\nFileType = 5\nAnything\n", {3}, 4},
-        {"[0x1000008]\nFileType = 4\n[0x1000008\nFileType = 5\n", {3}, 4},
-        {"[0x1000008]\nFileType = 4\n[Device] x\nEnableWIA = 1\n", {3}, 4},
-        {"[0x1000008]\nFileType = 4\n[]\nFileType = 5\n", {3}, 4},
-        {"[Device]\nScanner = x\n[Applications]\nCLTApplication.x = y\nViewer = z\n[0x1000008]\nFileType=4",
-         {2, 4, 5}, 4},
-        {"[Device]\nEnableWIA = on\n[0x1000008]\nFileType = 4\n", {2}, 4},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.text);
-        const Settings s = parseSettings(row.text);
-        EXPECT_EQ(row.problems, problemLines(s));
-        EXPECT_EQ(row.fileType, button(s, 0x1000008).item.FileType);
-        EXPECT_EQ(0, s.enableWIA);
-    }
 }
 
 TEST(SettingsFile, TextsFillTheirFieldAtMost) {

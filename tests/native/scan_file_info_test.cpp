@@ -48,7 +48,7 @@ TEST(ScanFileInfo, PixelsWrapAsUnsigned) {
 }
 
 TEST(ScanFileInfo, ReportedPageSizeTakesTheLargerResolution) {
-    twain::TW_IMAGEINFO reported{};
+    TW_IMAGEINFO reported{};
     reported.XResolution.Whole = 200;
     reported.YResolution.Whole = 400;
     reported.ImageWidth = 640;

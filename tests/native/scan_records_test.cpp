@@ -1,13 +1,14 @@
 // The TWAIN records as bytes, and the reading and packing of scanned-file lists.
 #include <gtest/gtest.h>
 
+#include <ksqdscan.h>
+
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "scan/ScannedFileList.h"
-#include "scan/TwainTypes.h"
 
 using namespace scanned_files;
 
@@ -23,15 +24,15 @@ std::vector<unsigned char> bytesOf(const T& record) {
 }  // namespace
 
 TEST(TwainRecords, AreLittleEndianAndPackedAtTwoBytes) {
-    twain::TW_ONEVALUE oneValue{twain::TWTY_UINT16, 0x12345678};
+    TW_ONEVALUE oneValue{TWTY_UINT16, 0x12345678};
     EXPECT_EQ((std::vector<unsigned char>{4, 0, 0x78, 0x56, 0x34, 0x12}), bytesOf(oneValue));
 
-    twain::TW_CAPABILITY capability{twain::ICAP_XRESOLUTION, twain::TWON_ONEVALUE, nullptr};
+    TW_CAPABILITY capability{ICAP_XRESOLUTION, TWON_ONEVALUE, nullptr};
     const auto capabilityBytes = bytesOf(capability);
     EXPECT_EQ((std::vector<unsigned char>{0x18, 0x11, 5, 0}),
               std::vector<unsigned char>(capabilityBytes.begin(), capabilityBytes.begin() + 4));
 
-    twain::TW_IMAGEINFO info{};
+    TW_IMAGEINFO info{};
     info.XResolution = {200, 0x8000};
     info.YResolution = {-2, 1};
     info.ImageWidth = 2480;
@@ -49,36 +50,30 @@ TEST(TwainRecords, AreLittleEndianAndPackedAtTwoBytes) {
     EXPECT_EQ(0xBE, b[41]);
 }
 
-TEST(ScannedFileList, EntriesAreReadWithinTheBlockAndTheCount) {
+TEST(ScannedFileList, EntriesAreReadWithinTheBlock) {
     using namespace std::string_literals;
     struct Row {
         const char* name;
         std::string block;
-        int index, count;
-        std::optional<std::string> entry;
+        std::vector<std::string> entries;
     } rows[] = {
-        {"first", "C:\\t\\a.bmp\0C:\\t\\b.bmp\0"s, 0, 2, "C:\\t\\a.bmp"},
-        {"second", "C:\\t\\a.bmp\0C:\\t\\b.bmp\0"s, 1, 2, "C:\\t\\b.bmp"},
-        {"index at the count", "a\0b\0c\0"s, 2, 2, std::nullopt},
-        {"negative index", "a\0"s, -1, 1, std::nullopt},
-        {"count beyond the entries", "a\0"s, 1, 5, std::nullopt},
-        {"an empty entry ends the list", "a\0\0c\0"s, 2, 3, std::nullopt},
-        {"last entry without its NUL", "a\0bcd"s, 1, 2, "bcd"},
-        {"one entry filling the block", "abc"s, 0, 1, "abc"},
-        {"empty block", ""s, 0, 1, std::nullopt},
-        {"block of zeros", "\0\0\0\0"s, 0, 1, std::nullopt},
+        {"two entries", "C:\\t\\a.bmp\0C:\\t\\b.bmp\0"s, {"C:\\t\\a.bmp", "C:\\t\\b.bmp"}},
+        {"an empty entry ends the list", "a\0\0c\0"s, {"a"}},
+        {"last entry without its NUL", "a\0bcd"s, {"a", "bcd"}},
+        {"one entry filling the block", "abc"s, {"abc"}},
+        {"empty block", ""s, {}},
+        {"block of zeros", "\0\0\0\0"s, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         // An exact-size copy, so reading one byte too far shows under the sanitizers.
         std::vector<char> block(row.block.begin(), row.block.end());
-        const auto found = EntryAt(block.data(), block.size(), row.index, row.count);
-        ASSERT_EQ(row.entry.has_value(), found.has_value());
-        if (found) {
-            EXPECT_EQ(*row.entry, std::string(*found));
-        }
+        EntryCursor cursor(block.data(), block.size());
+        std::vector<std::string> found;
+        while (const auto entry = cursor.next()) found.emplace_back(*entry);
+        EXPECT_EQ(row.entries, found);
     }
-    EXPECT_FALSE(EntryAt(nullptr, 10, 0, 1));
+    EXPECT_FALSE(EntryCursor(nullptr, 10).next());
 }
 
 TEST(ScannedFileList, NamePartIsWhatFollowsTheLastBackslash) {

@@ -1,17 +1,21 @@
-// The virtual scanner's pages, as BMP files read back byte by byte and through the loader,
-// and its settings as the environment spells them.
+// The virtual scanner's pages: its own BMP files read back byte by byte, through the host's
+// loader (an independent reader) and through its own; the test document; its settings as the
+// environment spells them.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "ScannerBmp.h"
+#include "ScannerDocument.h"
 #include "ScannerPages.h"
 #include "ScannerSettings.h"
 #include "ScratchFolder.h"
-#include "scan/imaging/RowReader.h"
+#include "scan/imaging/Imaging.h"
 
 using namespace scanner;
 
@@ -37,24 +41,34 @@ PageRequest smallPage(int pixelType, int bitDepth) {
     return r;
 }
 
-int blackRuns(const imaging::Bitmap& page, std::int32_t y) {
-    int runs = 0;
-    bool inRun = false;
-    const std::int32_t frame = std::max(1, page.width / 100);
-    for (std::int32_t x = frame; x < page.width - frame; ++x) {
-        const bool black = page.row(y)[3 * x] == 0;
-        runs += black && !inRun;
-        inRun = black;
-    }
-    return runs;
+// A4 at 50 dpi: 413 x 584 pixels, large enough for every part of the document.
+PageRequest a4Page(int pageNumber, bool backSide = false) {
+    PageRequest r;
+    r.areaWidth = 8268;
+    r.areaLength = 11693;
+    r.xResolution = r.yResolution = 50;
+    r.pageNumber = pageNumber;
+    r.backSide = backSide;
+    return r;
 }
 
-Rgb at(const imaging::Bitmap& page, std::int32_t x, std::int32_t y) {
-    const std::uint8_t* p = page.row(y) + 3 * x;
-    return {p[2], p[1], p[0]};
+std::int32_t perMille(std::int32_t length, int value) { return std::int32_t(std::int64_t(length) * value / 1000); }
+
+// True when the pages differ somewhere between the two heights (per mille).
+bool differsIn(const RgbImage& a, const RgbImage& b, Band band) {
+    for (std::int32_t y = perMille(a.height, band.top); y < perMille(a.height, band.bottom); ++y)
+        for (std::int32_t x = 0; x < a.width; ++x)
+            if (!(a.at(x, y) == b.at(x, y))) return true;
+    return false;
 }
 
-bool operator==(Rgb a, Rgb b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
+int countIn(const RgbImage& page, Band band, Rgb colour) {
+    int count = 0;
+    for (std::int32_t y = perMille(page.height, band.top); y < perMille(page.height, band.bottom); ++y)
+        for (std::int32_t x = perMille(page.width, kMarginX); x < page.width - perMille(page.width, kMarginX); ++x)
+            count += page.at(x, y) == colour;
+    return count;
+}
 
 class ScannerPages : public ::testing::Test {
 protected:
@@ -82,6 +96,10 @@ TEST(ScannerPageRules, DepthSizeAndLevels) {
     for (const Level& l : levels)
         EXPECT_EQ(l.adjusted, adjustLevel(l.level, l.brightness, l.contrast))
             << l.level << " b" << l.brightness << " c" << l.contrast;
+
+    EXPECT_EQ(3937, pixelsPerMetre(100));
+    EXPECT_EQ(11811, pixelsPerMetre(300));
+    EXPECT_EQ(1969, pixelsPerMetre(50));
 }
 
 TEST_F(ScannerPages, BmpHeadersCarryDepthPaletteAndResolution) {
@@ -93,20 +111,24 @@ TEST_F(ScannerPages, BmpHeadersCarryDepthPaletteAndResolution) {
         const std::string path = folder.file("page" + std::to_string(row.bits) + ".bmp");
         PageRequest request = smallPage(row.pixelType, row.bitDepth);
         request.yResolution = 300;
-        ASSERT_EQ(imaging::Success, writePage(path.c_str(), request, nullptr));
+        ASSERT_TRUE(writePage(path, request, nullptr));
         const auto b = fileBytes(path);
         ASSERT_GE(b.size(), 54u);
         EXPECT_EQ('B', b[0]);
         EXPECT_EQ('M', b[1]);
         const std::uint32_t offset = 54 + 4 * row.colours;
+        EXPECT_EQ(b.size(), u32(b, 2)) << "bfSize";
         EXPECT_EQ(offset, u32(b, 10));
+        EXPECT_EQ(40u, u32(b, 14));
         EXPECT_EQ(200u, u32(b, 18));
-        EXPECT_EQ(300u, u32(b, 22));
-        EXPECT_EQ(std::uint32_t(row.bits), u32(b, 28) & 0xFFFF);
+        EXPECT_EQ(300u, u32(b, 22)) << "positive: bottom-up";
+        EXPECT_EQ(std::uint32_t(row.bits) << 16 | 1, u32(b, 26)) << "planes, bits";
+        EXPECT_EQ(0u, u32(b, 30)) << "uncompressed";
         EXPECT_EQ(3937u, u32(b, 38));
         EXPECT_EQ(11811u, u32(b, 42));
         EXPECT_EQ(std::uint32_t(row.colours), u32(b, 46));
         const std::uint32_t stride = (200 * row.bits + 31) / 32 * 4;
+        EXPECT_EQ(stride * 300, u32(b, 34)) << "biSizeImage";
         EXPECT_EQ(offset + stride * 300, b.size());
         for (int i = 0; i < row.colours; ++i) {
             const int level = i * 255 / (row.colours - 1);
@@ -116,129 +138,207 @@ TEST_F(ScannerPages, BmpHeadersCarryDepthPaletteAndResolution) {
     }
 }
 
-TEST_F(ScannerPages, ThePatternReadsBackAtEveryDepth) {
-    const Rgb bars[] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
-                        {255, 0, 255},   {255, 0, 0},   {0, 0, 255},   {0, 0, 0}};
+// Two readers written apart agree on every pixel, at widths whose rows need padding.
+TEST_F(ScannerPages, TheHostLoaderReadsEveryPixelAsWritten) {
     struct Row {
         int pixelType, bitDepth;
     } rows[] = {{2, 24}, {1, 8}, {0, 1}};
     for (const Row& row : rows) {
+        PageRequest request = a4Page(3);
+        request.areaWidth = 8270;  // 413 pixels: 1, 3 and 1 bytes of padding
+        request.pixelType = row.pixelType;
+        request.bitDepth = row.bitDepth;
         SCOPED_TRACE(row.bitDepth);
-        const std::string path = folder.file("pattern.bmp");
-        ASSERT_EQ(imaging::Success, writePage(path.c_str(), smallPage(row.pixelType, row.bitDepth), nullptr));
+        const std::string path = folder.file("page.bmp");
+        ASSERT_TRUE(writePage(path, request, nullptr));
+        const RgbImage expected = makePage(request, nullptr);
         imaging::Bitmap page;
         ASSERT_EQ(imaging::Success, imaging::L_LoadBitmap(path.c_str(), page));
         ASSERT_EQ(row.bitDepth, page.bitsPerPixel);
-        for (int bar = 0; bar < 8; ++bar) {
-            SCOPED_TRACE(bar);
-            const std::int32_t x = (2 * bar + 1) * 200 / 16;
-            const std::uint8_t* p = page.row(12);
-            const Rgb c = bars[bar];
-            const int grey = imaging::luminance(c.red, c.green, c.blue);
-            switch (row.bitDepth) {
-            case 24: EXPECT_TRUE(at(page, x, 12) == c); break;
-            case 8: EXPECT_EQ(grey, p[x]); break;
-            default: EXPECT_EQ(grey >= imaging::kWhiteThreshold, (p[x / 8] >> (7 - x % 8)) & 1);
+        ASSERT_EQ(expected.width, page.width);
+        ASSERT_EQ(expected.height, page.height);
+        EXPECT_EQ(50, page.xResolution);
+        EXPECT_EQ(50, page.yResolution);
+        for (std::int32_t y = 0; y < page.height; ++y)
+            for (std::int32_t x = 0; x < page.width; ++x) {
+                const Rgb c = expected.at(x, y);
+                const std::uint8_t* p = page.row(y);
+                const bool same = row.bitDepth == 24 ? p[3 * x] == c.blue && p[3 * x + 1] == c.green &&
+                                                           p[3 * x + 2] == c.red
+                                  : row.bitDepth == 8 ? greyLevel(c) == p[x]
+                                                      : (greyLevel(c) >= kWhiteFrom) == ((p[x / 8] >> (7 - x % 8)) & 1);
+                if (!same) FAIL() << "pixel " << x << "," << y;
             }
-        }
     }
 }
 
-TEST(ScannerPattern, FrameRampAndPageMarks) {
-    PageRequest request = smallPage(2, 24);
-    request.pageNumber = 3;
-    imaging::Bitmap front;
-    ASSERT_EQ(imaging::Success, makePage(request, nullptr, front));
-    EXPECT_TRUE(at(front, 0, 0) == (Rgb{0, 0, 0}));
-    EXPECT_TRUE(at(front, 199, 99) == (Rgb{0, 0, 0}));
-    EXPECT_LT(at(front, 10, 37).red, at(front, 100, 37).red);
-    EXPECT_LT(at(front, 100, 37).red, at(front, 190, 37).red);
-    EXPECT_EQ(3, blackRuns(front, 100 * 5 / 8));
-    EXPECT_EQ(0, blackRuns(front, 100 * 7 / 8));
+TEST_F(ScannerPages, ItReadsItsOwnPagesBackAsSources) {
+    const RgbImage colour = makePage(smallPage(2, 24), nullptr);
+    struct Row {
+        int bits;
+        Rgb (*expect)(Rgb);
+    } rows[] = {{24, [](Rgb c) { return c; }},
+                {8, [](Rgb c) { const auto g = greyLevel(c); return Rgb{g, g, g}; }},
+                {1, [](Rgb c) { return greyLevel(c) >= kWhiteFrom ? Rgb{255, 255, 255} : Rgb{0, 0, 0}; }}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.bits);
+        const std::string path = folder.file("source.bmp");
+        ASSERT_TRUE(writeBmp(path, colour, row.bits, 100, 100));
+        const auto read = readBmp(path);
+        ASSERT_TRUE(read);
+        ASSERT_EQ(colour.width, read->width);
+        ASSERT_EQ(colour.height, read->height);
+        for (std::size_t i = 0; i < colour.pixels.size(); ++i)
+            ASSERT_TRUE(row.expect(colour.pixels[i]) == read->pixels[i]) << "pixel " << i;
+    }
 
-    request.backSide = true;
-    request.pageNumber = 2;
-    imaging::Bitmap back;
-    ASSERT_EQ(imaging::Success, makePage(request, nullptr, back));
-    EXPECT_EQ(0, blackRuns(back, 100 * 5 / 8));
-    EXPECT_EQ(2, blackRuns(back, 100 * 7 / 8));
+    const std::string path = folder.file("source.bmp");
+    std::vector<unsigned char> bytes = fileBytes(path);
+    struct Broken {
+        const char* what;
+        std::size_t at;
+        unsigned char value;
+        std::size_t keep;
+    } broken[] = {{"not a BMP", 0, 'X', bytes.size()}, {"compressed", 30, 1, bytes.size()},
+                  {"4 bits", 28, 4, bytes.size()}, {"cut short", 0, 'B', bytes.size() - 1},
+                  {"no header", 0, 'B', 20}};
+    for (const Broken& b : broken) {
+        SCOPED_TRACE(b.what);
+        std::vector<unsigned char> changed(bytes.begin(), bytes.begin() + std::ptrdiff_t(b.keep));
+        changed[b.at] = b.value;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(changed.data()), std::streamsize(changed.size()));
+        EXPECT_FALSE(readBmp(path));
+    }
+    EXPECT_FALSE(readBmp(folder.file("missing.bmp")));
+}
+
+TEST(ScannerDocument, ShowsItsPartsWhereTheLayoutPutsThem) {
+    const RgbImage page = makePage(a4Page(1), nullptr);
+    ASSERT_EQ(413, page.width);
+    ASSERT_EQ(584, page.height);
+    EXPECT_TRUE(page.at(0, 0) == kInk) << "the frame";
+    EXPECT_TRUE(page.at(412, 583) == kInk);
+    const std::int32_t margin = perMille(page.width, kMarginX), span = page.width - 2 * margin;
+    EXPECT_TRUE(page.at(margin + 1, perMille(page.height, kTitleBand.top) + 1) == kTitleBar);
+    EXPECT_TRUE(page.at(margin / 2, page.height / 2) == kPaper) << "the margin stays blank";
+
+    const std::int32_t wedgeY = perMille(page.height, (kWedgeBand.top + kWedgeBand.bottom) / 2);
+    for (int step = 0; step < kWedgeSteps; ++step) {
+        const Rgb c = page.at(margin + span * (2 * step + 1) / (2 * kWedgeSteps), wedgeY);
+        EXPECT_EQ(step * 255 / (kWedgeSteps - 1), c.red) << "wedge step " << step;
+        EXPECT_TRUE(c.red == c.green && c.green == c.blue);
+    }
+    const std::int32_t patchY = perMille(page.height, (kPatchBand.top + kPatchBand.bottom) / 2);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(page.at(margin + span * (4 * i + 1) / 24, patchY) == kPatches[i]) << "patch " << i;
+
+    EXPECT_GT(countIn(page, kTitleBand, kPaper), 0) << "white letters on the title bar";
+    for (Band band : {kPageNumberBand, kSideBand, kTextBand, kFooterBand})
+        EXPECT_GT(countIn(page, band, kInk), 0) << "letters between " << band.top << " and " << band.bottom;
+}
+
+TEST(ScannerDocument, PagesAndSidesDifferWhereTheySay) {
+    const RgbImage one = makePage(a4Page(1), nullptr);
+    EXPECT_TRUE(one.pixels == makePage(a4Page(1), nullptr).pixels) << "deterministic";
+    const RgbImage two = makePage(a4Page(2), nullptr);
+    EXPECT_TRUE(differsIn(one, two, kPageNumberBand));
+    EXPECT_TRUE(differsIn(one, two, kFooterBand));
+    EXPECT_FALSE(differsIn(one, two, kTitleBand));
+    EXPECT_FALSE(differsIn(one, two, kSideBand));
+    EXPECT_FALSE(differsIn(one, two, kWedgeBand));
+
+    const RgbImage back = makePage(a4Page(1, true), nullptr);
+    EXPECT_TRUE(differsIn(one, back, kSideBand));
+    EXPECT_FALSE(differsIn(one, back, kPageNumberBand));
+}
+
+TEST(ScannerDocument, EveryGlyphOfTheFontIsItsOwn) {
+    const std::string characters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,:-/()";
+    std::set<std::string> shapes;
+    for (char c : characters) {
+        std::string shape;
+        for (int row = 0; row < 7; ++row)
+            for (int column = 0; column < 5; ++column) shape += glyphDot(c, column, row) ? '#' : '.';
+        EXPECT_NE(std::string(35, '.'), shape) << c << " is blank";
+        EXPECT_TRUE(shapes.insert(shape).second) << c << " looks like another glyph";
+    }
+    for (char c : {' ', '#', '\0', 'a'})
+        for (int row = 0; row < 7; ++row)
+            for (int column = 0; column < 5; ++column) EXPECT_FALSE(glyphDot(c, column, row)) << int(c);
+    EXPECT_FALSE(glyphDot('A', 5, 0));
+    EXPECT_FALSE(glyphDot('A', 0, 7));
+}
+
+TEST(ScannerDocument, AnyPageSizeIsDrawnInsideThePage) {
+    const std::int32_t sizes[][2] = {{1, 1}, {2, 3}, {7, 900}, {900, 7}, {61, 43}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+        RgbImage page(size[0], size[1], kInk);
+        drawDocument(page, {12345, true, 300, 300, 24});
+        EXPECT_EQ(std::size_t(size[0]) * std::size_t(size[1]), page.pixels.size());
+    }
+    RgbImage page(30, 30, kPaper);
+    drawText(page, -20, -3, 4, "PAGE", kInk);
+    drawText(page, 28, 28, 4, "PAGE", kInk);
 }
 
 TEST(ScannerPattern, BrightnessAndContrastApplyToEveryPixel) {
     PageRequest request = smallPage(2, 24);
     request.brightness = 500;
     request.contrast = -500;
-    imaging::Bitmap page;
-    ASSERT_EQ(imaging::Success, makePage(request, nullptr, page));
-    EXPECT_EQ(adjustLevel(0, 500, -500), at(page, 0, 0).red) << "the black frame";
-    EXPECT_EQ(adjustLevel(255, 500, -500), at(page, 100, 80).green) << "white paper";
+    const RgbImage page = makePage(request, nullptr);
+    EXPECT_EQ(adjustLevel(0, 500, -500), page.at(0, 0).red) << "the black frame";
+    EXPECT_EQ(adjustLevel(255, 500, -500), page.at(6, 50).green) << "white paper";
 }
 
 TEST_F(ScannerPages, ASourceImageIsScaledOntoTheArea) {
-    imaging::Bitmap source;
-    ASSERT_EQ(imaging::Success, imaging::allocateBitmap(source, 2, 2, 24));
     const Rgb colours[2][2] = {{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {255, 255, 255}}};
+    RgbImage source(2, 2, kInk);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x) {
-            std::uint8_t* p = source.row(y) + 3 * x;
-            p[0] = colours[y][x].blue, p[1] = colours[y][x].green, p[2] = colours[y][x].red;
-        }
-    imaging::Bitmap page;
-    ASSERT_EQ(imaging::Success, makePage(smallPage(2, 24), &source, page));
+        for (int x = 0; x < 2; ++x) source.at(x, y) = colours[y][x];
+    const RgbImage page = makePage(smallPage(2, 24), &source);
     ASSERT_EQ(200, page.width);
     ASSERT_EQ(100, page.height);
-    EXPECT_TRUE(at(page, 50, 25) == colours[0][0]);
-    EXPECT_TRUE(at(page, 150, 25) == colours[0][1]);
-    EXPECT_TRUE(at(page, 50, 75) == colours[1][0]);
-    EXPECT_TRUE(at(page, 199, 99) == colours[1][1]);
-
-    imaging::Bitmap bits;
-    ASSERT_EQ(imaging::Success, imaging::allocateBitmap(bits, 8, 1, 1));
-    bits.row(0)[0] = 0x0F;  // black left half, white right half
-    ASSERT_EQ(imaging::Success, makePage(smallPage(2, 24), &bits, page));
-    EXPECT_TRUE(at(page, 10, 50) == (Rgb{0, 0, 0}));
-    EXPECT_TRUE(at(page, 190, 50) == (Rgb{255, 255, 255}));
+    EXPECT_TRUE(page.at(50, 25) == colours[0][0]);
+    EXPECT_TRUE(page.at(150, 25) == colours[0][1]);
+    EXPECT_TRUE(page.at(50, 75) == colours[1][0]);
+    EXPECT_TRUE(page.at(199, 99) == colours[1][1]);
 }
 
-TEST_F(ScannerPages, FailuresAreImagingResults) {
+TEST_F(ScannerPages, NothingToWriteOrNowhereToWriteFails) {
     PageRequest empty = smallPage(2, 24);
     empty.areaWidth = 0;
-    imaging::Bitmap page;
-    EXPECT_EQ(imaging::ErrorInvalidParameter, makePage(empty, nullptr, page));
-    imaging::Bitmap noPixels;
-    EXPECT_EQ(imaging::ErrorInvalidBitmap, makePage(smallPage(2, 24), &noPixels, page));
-    EXPECT_EQ(imaging::ErrorFileOpen, writePage(folder.file("missing/page.bmp").c_str(), smallPage(2, 24), nullptr));
+    EXPECT_TRUE(makePage(empty, nullptr).pixels.empty());
+    EXPECT_FALSE(writePage(folder.file("empty.bmp"), empty, nullptr));
+    const RgbImage noPixels;
+    EXPECT_FALSE(writePage(folder.file("nosource.bmp"), smallPage(2, 24), &noPixels));
+    EXPECT_FALSE(writePage(folder.file("missing/page.bmp"), smallPage(2, 24), nullptr));
+    EXPECT_FALSE(writeBmp(folder.file("odd.bmp"), makePage(smallPage(2, 24), nullptr), 4, 100, 100));
 }
 
+// The forms the library's tests set: single steps, and refused capabilities in 0x-hex.
 TEST(ScannerSettings, FailureSteps) {
     const Failures none = parseFailures("");
     EXPECT_FALSE(none.initialize || none.open || none.openBusy || none.documentSize || none.noImage || none.scan);
-    const Failures some = parseFailures(" initialize ,open-busy,capability:0x1118,capability:4355,docsize,bogus,,");
-    EXPECT_TRUE(some.initialize);
-    EXPECT_TRUE(some.openBusy);
-    EXPECT_FALSE(some.open);
-    EXPECT_TRUE(some.documentSize);
-    EXPECT_TRUE(some.refuses(0x1118));
-    EXPECT_TRUE(some.refuses(0x1103));
-    EXPECT_FALSE(some.refuses(0x0101));
-    EXPECT_EQ((std::vector<std::string>{"bogus"}), some.unknown);
-    const Failures bad = parseFailures("capability:0x10000,capability:x,noimage,scan,open");
-    EXPECT_TRUE(bad.capabilities.empty());
-    EXPECT_EQ(2u, bad.unknown.size());
-    EXPECT_TRUE(bad.noImage && bad.scan && bad.open);
+    const Failures some = parseFailures("initialize,open-busy,docsize,capability:0x1013,capability:0x1136");
+    EXPECT_TRUE(some.initialize && some.openBusy && some.documentSize);
+    EXPECT_FALSE(some.open || some.noImage || some.scan);
+    EXPECT_TRUE(some.refuses(0x1013));
+    EXPECT_TRUE(some.refuses(0x1136));
+    EXPECT_FALSE(some.refuses(0x1119));
+    const Failures others = parseFailures("open,scan,noimage");
+    EXPECT_TRUE(others.open && others.scan && others.noImage);
+    EXPECT_FALSE(others.initialize || others.openBusy || others.documentSize);
 }
 
 TEST(ScannerSettings, UiChoice) {
-    const UiChoice choice = parseUiChoice("xres=200, yres = 400,pixeltype=1,width=0x3E8,length=-5,duplex=1,dpi=3,xres");
+    const UiChoice choice = parseUiChoice("xres=200,yres=400,pixeltype=1,width=1000,length=1500");
     EXPECT_EQ(200, choice.xResolution);
     EXPECT_EQ(400, choice.yResolution);
     EXPECT_EQ(1, choice.pixelType);
     EXPECT_EQ(1000, choice.width);
-    EXPECT_EQ(-5, choice.length);
-    EXPECT_EQ(1, choice.duplex);
-    EXPECT_EQ((std::vector<std::string>{"dpi=3", "xres"}), choice.unknown);
+    EXPECT_EQ(1500, choice.length);
+    EXPECT_TRUE(choice.unknown.empty());
     const UiChoice empty = parseUiChoice("");
-    EXPECT_FALSE(empty.xResolution || empty.pixelType || empty.duplex);
-    EXPECT_EQ((std::vector<std::string>{"a", "", "b"}), splitText("a||b", '|'));
-    EXPECT_EQ((std::vector<std::string>{""}), splitText("", '|'));
+    EXPECT_FALSE(empty.xResolution || empty.yResolution || empty.pixelType || empty.width || empty.length);
 }

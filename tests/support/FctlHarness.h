@@ -55,7 +55,7 @@ private:
     ScopedEnv settings_;
     ScopedEnv callLog_;
     // The temporary folder is the library's scratch space (scanned pages, the mail work
-    // folder it clears at load), so every harness gets one of its own.
+    // folder it clears at the first call), so every harness gets one of its own.
     ScopedEnv tmp_;
     ScopedEnv temp_;
     HWND window_ = nullptr;

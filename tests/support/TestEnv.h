@@ -87,7 +87,7 @@ struct RecorderLine {
 };
 // Programs started through the shell run on after the caller returns: waits (at most
 // timeoutMs) until the recorder's log holds `count` whole lines and returns the lines there
-// are then, parsed. A count of 1 with a short wait checks that nothing was started.
+// are then, parsed. That nothing more was started shows startsBeforeMarker (StartMarker.h).
 std::vector<RecorderLine> waitForRecorder(const std::string& logPath, std::size_t count, DWORD timeoutMs = 10000);
 
 }  // namespace testenv

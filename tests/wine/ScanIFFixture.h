@@ -65,7 +65,7 @@ protected:
         return scan_.ScanParamSetting(nullptr, p, version_, driver_);
     }
     // Parameters, then the scan; the device is closed again afterwards.
-    ResultCode scan(const ScanParam& p, twain::TW_IMAGEINFO* info = nullptr) {
+    ResultCode scan(const ScanParam& p, TW_IMAGEINFO* info = nullptr) {
         if (const ResultCode set = setParameters(p)) return set;
         const ResultCode scanned = scan_.ReadScanImage(nullptr, p, scanFile_.c_str(), info);
         scan_.CloseScanModule();
@@ -96,10 +96,16 @@ protected:
         std::snprintf(suffix, sizeof suffix, "_P%03d.bmp", number);
         return tempFolder() + stem_ + suffix;
     }
-    std::string name(int index) const {
-        char out[kPathLen];
-        scan_.GetScannedFileName(index, out);
-        return out;
+    // The names of the last scan's list, packed without a folder.
+    Lines names() const {
+        const int count = scan_.GetScannedImageCount();
+        if (count <= 0) return {};
+        std::vector<char> list(static_cast<std::size_t>(count) * kPathLen);
+        const int put = scan_.MakeScannedFileList(list.data(), count, "");
+        Lines found;
+        for (const char* at = list.data(); static_cast<int>(found.size()) < put; at += found.back().size() + 1)
+            found.emplace_back(at);
+        return found;
     }
 
     testenv::ScratchDir dir_;

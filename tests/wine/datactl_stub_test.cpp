@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TestEnv.h"
-#include "core/DataCtlApi.h"
+#include "core/DataCtlBinding.h"
 #include "support/ModuleBinding.h"
 
 using namespace testenv;
@@ -52,7 +52,7 @@ public:
 
 private:
     win::UniqueModule module_;
-    win::EntryTable<DataCtlFn, kDataCtlNames.size()> entries_{kDataCtlNames};
+    DataCtlEntries entries_{kDataCtlNames, kDataCtlRequired};
 };
 
 QDBtnItem filledItem() {

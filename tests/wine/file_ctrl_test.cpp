@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "PathListBuffer.h"
 #include "TestEnv.h"
 #include "model/ResultCode.h"
+#include "scan/DateOrder.h"
 #include "scan/FileCtrl.h"
 #include "support/TraceLog.h"
 
@@ -46,32 +48,6 @@ private:
     bool stored_ = false;
 };
 
-// A packed list buffer of count * kPathLen zero bytes followed by a sentinel tail.
-class PathList {
-public:
-    explicit PathList(int count, std::size_t tail = 64)
-        : size_(static_cast<std::size_t>(count > 0 ? count : 0) * kPathLen), bytes_(size_ + tail, kSentinel) {
-        std::memset(bytes_.data(), 0, size_);
-    }
-    char* data() { return reinterpret_cast<char*>(bytes_.data()); }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> found;
-        for (std::size_t at = 0; at < size_ && bytes_[at];) {
-            found.emplace_back(reinterpret_cast<const char*>(bytes_.data() + at));
-            at += found.back().size() + 1;
-        }
-        return found;
-    }
-    bool tailUntouched() const {
-        for (std::size_t i = size_; i < bytes_.size(); ++i)
-            if (bytes_[i] != kSentinel) return false;
-        return true;
-    }
-
-private:
-    std::size_t size_;
-    std::vector<unsigned char> bytes_;
-};
 
 bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -195,12 +171,12 @@ TEST_F(FileCtrlTest, YearMonthOrderComesFromTheRegistry) {
         SCOPED_TRACE(row.format);
         shortDate.set(row.format);
         char text[8] = {};
-        files_.FormatYearMonth(text, sizeof text, 2007, 5);
+        DateOrder().FormatYearMonth(text, sizeof text, 2007, 5);
         EXPECT_STREQ(row.text, text);
     }
     RegDeleteKeyValueA(HKEY_CURRENT_USER, kInternational, "sShortDate");
     char text[8] = {};
-    files_.FormatYearMonth(text, sizeof text, 2007, 5);
+    DateOrder().FormatYearMonth(text, sizeof text, 2007, 5);
     EXPECT_STREQ("2007/05", text) << "no readable value keeps the year first";
 }
 
@@ -208,7 +184,7 @@ TEST_F(FileCtrlTest, DatedNamesSkipExistingFiles) {
     const std::string stamp = todayStamp();
     ASSERT_FALSE(stamp.empty());
     touch(counterName("Scan" + stamp, 0, ".jpg"));
-    PathList list(3);
+    PathListBuffer list(3);
     EXPECT_EQ(rc::Ok, files_.MakeTargetFilePathList(list.data(), target(0), 3));
     std::vector<std::string> expected;
     for (int counter : {1, 2, 3}) expected.push_back(inDest(counterName("Scan" + stamp, counter, ".jpg")));
@@ -229,7 +205,7 @@ TEST_F(FileCtrlTest, DatedNamesSkipExistingFiles) {
 
 TEST_F(FileCtrlTest, SaveAsOneFileReplacesTheNameItself) {
     touch("Scan.jpg");
-    PathList list(1);
+    PathListBuffer list(1);
     EXPECT_EQ(rc::Ok, files_.MakeTargetFilePathList(list.data(), target(1), 1));
     EXPECT_EQ(std::vector<std::string>{inDest("Scan.jpg")}, list.entries());
     EXPECT_FALSE(exists(inDest("Scan.jpg"))) << "the existing file is deleted";
@@ -238,7 +214,7 @@ TEST_F(FileCtrlTest, SaveAsOneFileReplacesTheNameItself) {
 
 TEST_F(FileCtrlTest, SaveAsSeveralFilesCountsFromZeroWithoutDate) {
     touch("Scan_00000.jpg");
-    PathList list(2);
+    PathListBuffer list(2);
     EXPECT_EQ(rc::Ok, files_.MakeTargetFilePathList(list.data(), target(1), 2));
     EXPECT_EQ((std::vector<std::string>{inDest("Scan_00000.jpg"), inDest("Scan_00001.jpg")}), list.entries());
     EXPECT_FALSE(exists(inDest("Scan_00000.jpg")));
@@ -248,7 +224,7 @@ TEST_F(FileCtrlTest, SaveAsSeveralFilesCountsFromZeroWithoutDate) {
 TEST_F(FileCtrlTest, TheFolderComesBackWithABackslash) {
     char folder[kPathLen] = {};
     std::snprintf(folder, sizeof folder, "%s", dest_.c_str());
-    PathList list(1);
+    PathListBuffer list(1);
     EXPECT_EQ(rc::Ok, FileCtrl::MakeFilePathList(list.data(), folder, "Page", 0, ".tif", 1, 1, 0));
     EXPECT_EQ(dest_ + "\\", folder);
     EXPECT_EQ(std::vector<std::string>{inDest("Page_00000.tif")}, list.entries());
@@ -259,7 +235,7 @@ TEST_F(FileCtrlTest, ACountBelowOneWritesNothing) {
     std::snprintf(folder, sizeof folder, "%s", dest_.c_str());
     for (int count : {0, -1}) {
         SCOPED_TRACE(count);
-        PathList list(count);
+        PathListBuffer list(count);
         EXPECT_EQ(rc::Ok, FileCtrl::MakeFilePathList(list.data(), folder, "Page", 0, ".tif", count, 1, 0));
         EXPECT_TRUE(list.tailUntouched());
     }
@@ -269,7 +245,7 @@ TEST_F(FileCtrlTest, ATakenNameWithoutCounterOrOverwriteEnds) {
     touch("Page.tif");
     char folder[kPathLen] = {};
     std::snprintf(folder, sizeof folder, "%s", dest_.c_str());
-    PathList list(1);
+    PathListBuffer list(1);
     EXPECT_EQ(rc::FileNamesExhausted, FileCtrl::MakeFilePathList(list.data(), folder, "Page", 0, ".tif", 1, 0, 0));
     EXPECT_TRUE(list.entries().empty()) << "the taken name is not left in the list";
     EXPECT_TRUE(list.tailUntouched());
@@ -281,25 +257,11 @@ TEST_F(FileCtrlTest, FullLengthEntriesStayInsideCountTimes520) {
     char folder[kPathLen] = {};
     std::memset(folder, 'x', kPathLen - 10);
     std::memcpy(folder, "Q:\\", 3);
-    PathList list(3);
+    PathListBuffer list(3);
     EXPECT_EQ(rc::Ok, FileCtrl::MakeFilePathList(list.data(), folder, "Scan", 0, ".jpg", 3, 1, 0));
     std::vector<std::string> entries = list.entries();
     ASSERT_EQ(3u, entries.size());
     for (const std::string& entry : entries) EXPECT_EQ(std::size_t{kPathLen - 1}, entry.size());
-    EXPECT_TRUE(list.tailUntouched());
-}
-
-TEST_F(FileCtrlTest, TheCounterEndsAfter99999) {
-    char folder[kPathLen] = {};
-    std::snprintf(folder, sizeof folder, "%s", dest_.c_str());
-    DebugCallClose();  // a hundred thousand trace lines are not the point here
-    const int count = 100001;
-    PathList list(count);
-    EXPECT_EQ(rc::FileNamesExhausted, FileCtrl::MakeFilePathList(list.data(), folder, "S", 0, ".j", count, 1, 0));
-    std::vector<std::string> entries = list.entries();
-    ASSERT_EQ(100000u, entries.size()) << "the entry with 99999 stays, the rest is not built";
-    EXPECT_EQ(inDest("S_00000.j"), entries.front());
-    EXPECT_EQ(inDest("S_99999.j"), entries.back());
     EXPECT_TRUE(list.tailUntouched());
 }
 

@@ -23,7 +23,7 @@ using testenv::ScratchDir;
 namespace {
 
 int save(const std::string& path, const Bitmap& page, int format, unsigned flags = 1, const SaveOptions& options = {}) {
-    return L_SaveFile(path.c_str(), page, format, 0, 30, flags, nullptr, nullptr, options);
+    return L_SaveFile(path.c_str(), page, format, 0, 30, flags, options);
 }
 
 win::UniqueHandle openUnshared(const std::string& path, DWORD disposition) {

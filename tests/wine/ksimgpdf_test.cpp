@@ -6,6 +6,7 @@
 
 #include <KsImgPDF.h>
 
+#include <array>
 #include <string>
 
 #include "TestEnv.h"
@@ -18,8 +19,8 @@ using testenv::ScratchDir;
 
 namespace {
 
-enum class PdfEntry { Open, FileWrite, Close };
-constexpr win::EntryTable<PdfEntry, 3>::Names kPdfEntries = {"KsImgPdfOpen", "KsImgPdfFileWrite", "KsImgPdfClose"};
+enum class PdfEntry { KSIMGPDF_ENTRIES(FCTL_ENTRY_ID) };
+constexpr std::array kPdfEntries = {KSIMGPDF_ENTRIES(FCTL_ENTRY_NAME)};
 
 std::string outputPath(const std::string& name) {
     std::string dir = KSIMGPDF_OUT_DIR;
@@ -39,7 +40,7 @@ protected:
         module = win::loadModule(testenv::joinPath(testenv::binDir(), "KsImgPDF.dll").c_str());
         ASSERT_TRUE(module);
         entries.bindMissing(module.get());
-        ASSERT_TRUE(entries.allBound());
+        ASSERT_TRUE(entries.allRequiredBound());
         colour = jpeg("colour.jpg", 24, 2480 / 8, 3508 / 8, 300);
         grey = jpeg("grey.jpg", 8, 1700 / 8, 2200 / 8, 200);
     }
@@ -49,15 +50,15 @@ protected:
         page.xResolution = page.yResolution = dpi;
         const std::string path = scratch.file(name);
         EXPECT_EQ(imaging::Success,
-                  imaging::L_SaveFile(path.c_str(), page, imaging::FormatJpeg, 0, 30, 1, nullptr, nullptr, {}));
+                  imaging::L_SaveFile(path.c_str(), page, imaging::FormatJpeg, 0, 30, 1, {}));
         return path;
     }
 
-    int open(const std::string& path) { return entries.get<PFN_KsImgPdfOpen>(PdfEntry::Open)(path.c_str()); }
+    int open(const std::string& path) { return entries.get<PFN_KsImgPdfOpen>(PdfEntry::KsImgPdfOpen)(path.c_str()); }
     int write(const std::string& path, const IMGFILE_INFO& info) {
-        return entries.get<PFN_KsImgPdfFileWrite>(PdfEntry::FileWrite)(path.c_str(), &info);
+        return entries.get<PFN_KsImgPdfFileWrite>(PdfEntry::KsImgPdfFileWrite)(path.c_str(), &info);
     }
-    int close() { return entries.get<PFN_KsImgPdfClose>(PdfEntry::Close)(); }
+    int close() { return entries.get<PFN_KsImgPdfClose>(PdfEntry::KsImgPdfClose)(); }
     int writeColour() { return write(colour, {1, 310, 438, 300, 300}); }
     int writeGrey() { return write(grey, {1, 212, 275, 200, 200}); }
 
@@ -124,11 +125,11 @@ TEST_F(KsImgPdf, TheSettingIsReadAtEveryCall) {
 }
 
 TEST_F(KsImgPdf, BadArgumentsAreFailures) {
-    EXPECT_EQ(0, entries.get<PFN_KsImgPdfOpen>(PdfEntry::Open)(nullptr));
+    EXPECT_EQ(0, entries.get<PFN_KsImgPdfOpen>(PdfEntry::KsImgPdfOpen)(nullptr));
     EXPECT_EQ(0, open(scratch.file("no such folder\\x.pdf")));
     ASSERT_NE(0, open(outputPath("bad.pdf")));
-    EXPECT_EQ(0, entries.get<PFN_KsImgPdfFileWrite>(PdfEntry::FileWrite)(colour.c_str(), nullptr));
-    EXPECT_EQ(0, entries.get<PFN_KsImgPdfFileWrite>(PdfEntry::FileWrite)(nullptr, nullptr));
+    EXPECT_EQ(0, entries.get<PFN_KsImgPdfFileWrite>(PdfEntry::KsImgPdfFileWrite)(colour.c_str(), nullptr));
+    EXPECT_EQ(0, entries.get<PFN_KsImgPdfFileWrite>(PdfEntry::KsImgPdfFileWrite)(nullptr, nullptr));
     EXPECT_EQ(0, write(colour, {1, 311, 438, 300, 300})) << "width not the JPEG's";
     EXPECT_EQ(0, write(scratch.file("missing.jpg"), {1, 310, 438, 300, 300}));
     EXPECT_NE(0, close());

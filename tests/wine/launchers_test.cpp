@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FctlHarness.h"
+#include "StartMarker.h"
 
 using namespace testenv;
 
@@ -128,9 +129,9 @@ protected:
     std::vector<RecorderLine> started(std::size_t count) const {
         return waitForRecorder(fctl_.dir().file("recorder.log"), count);
     }
-    // A short wait: programs that were started have written by then.
-    std::vector<RecorderLine> nothingStarted() const {
-        return waitForRecorder(fctl_.dir().file("recorder.log"), 1, 2000);
+    // What the presses started, as seen once a marker started by `route` has been recorded.
+    std::vector<RecorderLine> startedBefore(StartRoute route) const {
+        return startsBeforeMarker(fctl_.dir().file("recorder.log"), route);
     }
 
     // The data-control stand-in's settings: the button's section and the fax viewer.
@@ -201,7 +202,7 @@ TEST_F(LaunchersTest, MissingFaxProgramFailsWithTheErrorLine) {
         EXPECT_EQ(0xC0121, press({button, fctl_.dir().file("no such fax.exe"), "/x"}));
         EXPECT_TRUE(hasLine(lastPress(fctl_.trace()), kErrorLevel, "###### QD3 FCtl ERROR ###### Launch Application Failed"));
     }
-    EXPECT_TRUE(nothingStarted().empty());
+    EXPECT_TRUE(startedBefore(StartRoute::Process).empty());
 }
 
 TEST_F(LaunchersTest, DeviceToolsStartFromTheirOwnFolderWithTheirParameters) {
@@ -250,7 +251,7 @@ TEST_F(LaunchersTest, RefusedDeviceToolLaunchFailsWithTheErrorLine) {
         EXPECT_TRUE(hasLine(lastPress(fctl_.trace()), kErrorLevel,
                             "###### QD3 FCtl ERROR ###### Launch Application Failed."));
     }
-    EXPECT_TRUE(nothingStarted().empty());
+    EXPECT_TRUE(startedBefore(StartRoute::Shell).empty());
 }
 
 TEST_F(LaunchersTest, HelpButtonsOpenTheDocumentInTheBrowser) {
@@ -282,7 +283,7 @@ TEST_F(LaunchersTest, RefusedHelpLaunchGivesTheButtonsCode) {
         EXPECT_EQ(row.code, press({row.button, fctl_.dir().file("no such browser.exe"), "index.htm"}));
         for (const TraceLine& line : lastPress(fctl_.trace())) EXPECT_NE(kErrorLevel, line.level) << line.text;
     }
-    EXPECT_TRUE(nothingStarted().empty());
+    EXPECT_TRUE(startedBefore(StartRoute::Shell).empty());
 }
 
 TEST_F(LaunchersTest, FaxViewWithoutViewerOpensTheFolderThroughTheShell) {
@@ -308,7 +309,7 @@ TEST_F(LaunchersTest, FaxViewWithoutViewerOpensTheFolderThroughTheShell) {
 TEST_F(LaunchersTest, FaxViewOfAMissingFolderGivesTheFolderOpenersCode) {
     EXPECT_EQ(0x31C46, press({kFaxView, "", "", fctl_.dir().file("no such folder"), 0, ""}));
     EXPECT_TRUE(hasLine(lastPress(fctl_.trace()), kErrorLevel, "###### QD3 FCtl ERROR ###### Open Folder Failed."));
-    EXPECT_TRUE(nothingStarted().empty());
+    EXPECT_TRUE(startedBefore(StartRoute::FolderVerb).empty());
 }
 
 TEST_F(LaunchersTest, FaxViewWithAMissingViewerFileOpensNothing) {
@@ -322,7 +323,7 @@ TEST_F(LaunchersTest, FaxViewWithAMissingViewerFileOpensNothing) {
         EXPECT_TRUE(hasLine(trace, kErrorLevel, "###### QD3 FCtl ERROR ###### Fax Viewer EXE can not find."));
         EXPECT_FALSE(hasLine(trace, kErrorLevel, "\tQD3 FCtl\t Open Fax Folder by Explorer."));
     }
-    EXPECT_TRUE(nothingStarted().empty());
+    EXPECT_TRUE(startedBefore(StartRoute::Shell).empty());
 }
 
 TEST_F(LaunchersTest, FaxViewStartsPageManagerFromTheHostFolderWithoutTheFaxFolder) {
@@ -351,5 +352,5 @@ TEST_F(LaunchersTest, FaxViewerTheShellRefusesFailsWithTheErrorLine) {
     writeFile(viewer, "not a program");
     EXPECT_EQ(0xC011F, press({kFaxView, "", "", fctl_.dir().path(), 0x1F, viewer}));
     EXPECT_TRUE(hasLine(lastPress(fctl_.trace()), kErrorLevel, "###### QD3 FCtl ERROR ###### Launch PageManager Failed"));
-    EXPECT_TRUE(nothingStarted().empty());
+    EXPECT_TRUE(startedBefore(StartRoute::Shell).empty());
 }

@@ -1,6 +1,7 @@
 // Load, start-up and release of ksqdFCtl.dll through its exports, with the stand-in modules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,13 +54,41 @@ bool contains(const Lines& lines, const std::string& wanted) {
 TEST(Lifecycle, TraceOfLoadStartAndRelease) {
     FctlHarness fctl;
     fctl.load();
-    EXPECT_EQ(kLoad, fctl.traceTexts()) << "written at load, before any export";
+    EXPECT_TRUE(fctl.traceTexts().empty()) << "the controller is built by the first export";
+    EXPECT_EQ(nullptr, GetModuleHandleA("KsDbgOut.dll")) << "nothing is loaded under the loader lock";
     EXPECT_EQ(0, fctl.init());
     EXPECT_NE(0, fctl.release(1));
     EXPECT_EQ(join({kLoad, kInitStart, kBind, kOcrLanguages, kInitEnd, kRelease}), fctl.traceTexts());
     EXPECT_EQ(join({kStartCalls, {"ReleaseQDParameter 1"}}), fctl.calls());
     EXPECT_EQ(nullptr, GetModuleHandleA("ksqddctl.dll"));
     EXPECT_EQ(nullptr, GetModuleHandleA("KsDbgOut.dll")) << "the log is closed by the release";
+}
+
+// Whichever export comes first builds the controller: its line comes before the export's own.
+TEST(Lifecycle, FirstExportBuildsTheController) {
+    struct Row { const char* what; std::int32_t (*call)(FctlHarness&); const char* firstLine; } rows[] = {
+        {"init", [](FctlHarness& f) { return f.init(); }, "###QD3 FCtl### FunctionMain::InitFunctionControl() in"},
+        {"dispatch", [](FctlHarness& f) { return f.dispatch(0x1000003); },
+         "###QD3 FCtl### FunctionMain::DispatchFunction() in"},
+        {"release", [](FctlHarness& f) { return f.release(); },
+         "###QD3 FCtl### FunctionMain::ReleaseFunctionControl() int"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        FctlHarness fctl;
+        const std::string earlier = fctl.dir().file("Temp\\KsQDTemp\\earlier.jpg");
+        CreateDirectoryA(fctl.dir().file("Temp\\KsQDTemp").c_str(), nullptr);
+        writeFile(earlier, "x");
+        fctl.load();
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(earlier.c_str())) << "the shell is not called at load";
+        row.call(fctl);
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(earlier.c_str())) << "the mail work folder is cleared";
+        fctl.release();
+        const Lines trace = fctl.traceTexts();
+        ASSERT_GE(trace.size(), 2u);
+        EXPECT_EQ(kLoad[0], trace[0]);
+        EXPECT_EQ(row.firstLine, trace[1]);
+    }
 }
 
 TEST(Lifecycle, InitializeIsWrittenOncePerLoad) {
@@ -99,6 +128,53 @@ TEST(Lifecycle, StartFailsWithoutTheDataControlModuleAndIsNotRetried) {
     EXPECT_NE(0, fctl.release());
     Lines second = {"###QD3 FCtl### FunctionMain::InitFunctionControl() in", kInitEnd[0]};
     EXPECT_EQ(join({kLoad, kInitStart, kInitEnd, second, kRelease}), fctl.traceTexts());
+}
+
+// A release ends the start: the next start binds the module again with the log open again.
+TEST(Lifecycle, StartAfterReleaseBindsTheModuleAgain) {
+    FctlHarness fctl;
+    fctl.load();
+    EXPECT_EQ(0, fctl.init());
+    fctl.release(0);
+    EXPECT_EQ(0, fctl.init());
+    EXPECT_NE(nullptr, GetModuleHandleA("ksqddctl.dll"));
+    EXPECT_EQ(0x31C0E, fctl.dispatch(0x1000003));
+    EXPECT_NE(0, fctl.release(1));
+    EXPECT_EQ(join({kStartCalls, {"ReleaseQDParameter 0"}, kStartCalls,
+                    {"SetFunction 0x1000003", "GetQDBtnItem", "GetQDBtnItemCLT_Parts", "ReleaseQDParameter 1"}}),
+              fctl.calls());
+    const Lines start = join({kInitStart, kBind, kOcrLanguages, kInitEnd});
+    const Lines trace = fctl.traceTexts();
+    const auto released = std::find(trace.begin(), trace.end(), kRelease.back());
+    ASSERT_GE(trace.end() - released, 1 + static_cast<std::ptrdiff_t>(start.size()));
+    EXPECT_EQ(start, Lines(released + 1, released + 1 + static_cast<std::ptrdiff_t>(start.size())))
+        << "the second start is traced";
+    EXPECT_EQ(nullptr, GetModuleHandleA("ksqddctl.dll"));
+    EXPECT_EQ(nullptr, GetModuleHandleA("KsDbgOut.dll")) << "the log opened again is closed again";
+}
+
+// The module answers non-zero when it is ready; 0 fails the start, visibly.
+TEST(Lifecycle, StartFailsWhenTheModuleIsNotReady) {
+    const std::string failed = "###### QD3 FCtl ERROR ###### Data-Control Module Initialize Failed. Result=0";
+    struct Row { const char* answer; std::int32_t result; } rows[] = {{"0", 0x2310}, {"1", 0}, {"2", 0}, {"-1", 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.answer);
+        ScopedEnv answer("KSQDDCTL_INIT_RESULT", row.answer);
+        FctlHarness fctl;
+        fctl.load();
+        EXPECT_EQ(row.result, fctl.init());
+        EXPECT_EQ(0, fctl.init()) << "a second start does nothing";
+        fctl.release();
+        const std::vector<TraceLine> trace = fctl.trace();
+        const auto line = std::find_if(trace.begin(), trace.end(), [&](const TraceLine& l) { return l.text == failed; });
+        ASSERT_EQ(row.result != 0, line != trace.end());
+        if (line != trace.end()) {
+            EXPECT_EQ("00010000", line->level);
+        }
+        // A module that is not ready is asked nothing more.
+        EXPECT_EQ(join({row.result == 0 ? kStartCalls : Lines{"InitQDParameter"}, {"ReleaseQDParameter 1"}}),
+                  fctl.calls());
+    }
 }
 
 TEST(Lifecycle, StartNeedsEveryRequiredEntryPoint) {

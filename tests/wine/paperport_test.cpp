@@ -122,28 +122,31 @@ TEST(PaperPortApp, OpenDesktopWithoutObjectIsNotShown) {
 
 TEST(PaperPortApp, FileQuestionsStopAtTheirCount) {
     const std::string file = "C:\\Scans\\Never.tif";
+    const FileTakenQuery query{.tries = 6, .intervalMs = 40, .limitMs = 10000};
     PaperPortStandIn standIn({.busyCount = 1000});
-    PaperPortApp app;
+    PaperPortApp app(query);
     ASSERT_EQ(S_OK, app.Connect());
     const DWORD start = GetTickCount();
     EXPECT_EQ(S_FALSE, app.WaitUntilFileTaken(file.c_str()));
     const DWORD took = GetTickCount() - start;
-    EXPECT_EQ(repeated("5 \"" + file + "\"", 50), standIn.calls());
-    EXPECT_GE(took, 49u * 100u - 50u) << "100 ms between questions";
-    EXPECT_LT(took, 10000u);
+    EXPECT_EQ(repeated("5 \"" + file + "\"", 6), standIn.calls());
+    EXPECT_GE(took, 5u * 40u - 10u) << "a pause between questions";
+    EXPECT_LT(took, query.limitMs);
 }
 
 TEST(PaperPortApp, FileQuestionsStopAtTheirTimeLimit) {
     const std::string file = "C:\\Scans\\Slow.tif";
-    PaperPortStandIn standIn({.busyCount = 1000, .busyDelayMs = 450});
-    PaperPortApp app;
+    const FileTakenQuery query{.tries = 50, .intervalMs = 50, .limitMs = 1000};
+    const DWORD busyMs = 300;
+    PaperPortStandIn standIn({.busyCount = 1000, .busyDelayMs = busyMs});
+    PaperPortApp app(query);
     ASSERT_EQ(S_OK, app.Connect());
     const DWORD start = GetTickCount();
     EXPECT_EQ(S_FALSE, app.WaitUntilFileTaken(file.c_str()));
     const DWORD took = GetTickCount() - start;
     const Lines calls = standIn.calls();
-    EXPECT_GE(took, 10000u);
-    EXPECT_LT(took, 10000u + 450u + 1500u) << "no question starts after 10 s";
+    EXPECT_GE(took, query.limitMs);
+    EXPECT_LT(took, query.limitMs + busyMs + 1500u) << "no question starts after the limit";
     EXPECT_LT(calls.size(), 50u);
     EXPECT_EQ(repeated("5 \"" + file + "\"", calls.size()), calls);
 }

@@ -78,7 +78,7 @@ TEST_F(ScanIFTest, ScanOutcomes) {
         ASSERT_EQ(rc::Ok, setParameters(colourParam()));
         DeleteFileA(dir_.file("calls.log").c_str());
         DeleteFileA(dir_.file("trace.log").c_str());
-        twain::TW_IMAGEINFO info{};
+        TW_IMAGEINFO info{};
         EXPECT_EQ(row.expected, scan_.ReadScanImage(nullptr, colourParam(), scanFile_.c_str(), &info));
         EXPECT_EQ(row.count, scan_.GetScannedImageCount());
         Lines expected = {"###QD3 FCtl### ScanIF::ReadScanImage() in"};
@@ -122,9 +122,11 @@ TEST_F(ScanIFTest, PagesFollowTheSettingsAndDuplexDoublesThem) {
         row.change(p);
         ASSERT_EQ(rc::Ok, scan(p));
         ASSERT_EQ(row.pages, scan_.GetScannedImageCount());
+        const Lines listed = names();
+        ASSERT_EQ(static_cast<std::size_t>(row.pages), listed.size());
         for (int i = 0; i < row.pages; ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(stem_ + "_P00" + std::to_string(i + 1) + ".bmp", name(i));
+            EXPECT_EQ(stem_ + "_P00" + std::to_string(i + 1) + ".bmp", listed[static_cast<std::size_t>(i)]);
             const BmpHeader header = bmpHeader(page(i + 1));
             EXPECT_EQ(row.width, header.width);
             EXPECT_EQ(row.height, header.height);
@@ -140,7 +142,7 @@ TEST_F(ScanIFTest, UiModeScansWithTheDialogsChoicesAndReadsTheImageInformation) 
     ScopedEnv ui("KSQDSCAN_UI", "xres=200,yres=400,pixeltype=1,width=1000,length=1500");
     ScanParam p = colourParam();
     p.UImode = 1;
-    twain::TW_IMAGEINFO info{};
+    TW_IMAGEINFO info{};
     ASSERT_EQ(rc::Ok, scan(p, &info));
     EXPECT_EQ(200, info.XResolution.Whole);
     EXPECT_EQ(400, info.YResolution.Whole);
@@ -158,21 +160,14 @@ TEST_F(ScanIFTest, UiModeScansWithTheDialogsChoicesAndReadsTheImageInformation) 
 TEST_F(ScanIFTest, FileNamesComeWithoutTheirFolder) {
     ScopedEnv list("KSQDSCAN_LIST", "C:\\scans\\first.bmp|C:\\scans\\second.bmp|plain.bmp|C:\\trailing\\");
     ScopedEnv count("KSQDSCAN_COUNT", "4");
-    char out[kPathLen];
-    EXPECT_EQ(0, scan_.GetScannedFileName(0, out)) << "no list before a scan";
+    ListBuffer before(1);
+    EXPECT_EQ(0, scan_.MakeScannedFileList(before.data(), 1, "D:\\t\\")) << "no list before a scan";
     ASSERT_EQ(rc::Ok, scan(colourParam()));
     scan_.ReleaseInterFaceFunction();  // the list is the library's own
-    struct Row {
-        int index;
-        int result;
-        const char* name;
-    } rows[] = {{0, 1, "first.bmp"}, {1, 1, "second.bmp"}, {2, 1, "plain.bmp"}, {3, 1, ""}, {4, 0, ""}, {-1, 0, ""}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.index);
-        std::memset(out, 'x', sizeof out);
-        EXPECT_EQ(row.result, scan_.GetScannedFileName(row.index, out));
-        EXPECT_STREQ(row.name, out);
-    }
+    ListBuffer packed(4);
+    EXPECT_EQ(4, scan_.MakeScannedFileList(packed.data(), 4, "D:\\t\\"));
+    EXPECT_EQ((Lines{"D:\\t\\first.bmp", "D:\\t\\second.bmp", "D:\\t\\plain.bmp", "D:\\t\\"}), packed.entries());
+    EXPECT_TRUE(packed.tailUntouched());
 }
 
 TEST_F(ScanIFTest, ThePackedListNeverOutgrowsCountTimes520) {
@@ -221,8 +216,6 @@ TEST_F(ScanIFTest, ANewScanReplacesTheList) {
     ScopedEnv fail("KSQDSCAN_FAIL", "noimage");
     ASSERT_EQ(rc::Ok, scan(colourParam()));
     EXPECT_EQ(-1, scan_.GetScannedImageCount());
-    char out[kPathLen];
-    EXPECT_EQ(0, scan_.GetScannedFileName(0, out));
     EXPECT_EQ(0, scan_.MakeScannedFileList(ListBuffer(2).data(), 2, "C:\\"));
 }
 

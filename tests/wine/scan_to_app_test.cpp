@@ -12,10 +12,12 @@
 
 #include "PaperPortStandIn.h"
 #include "ScanToFixture.h"
+#include "StartMarker.h"
 
 using namespace scanto_test;
 using testenv::RecorderLine;
 using testenv::ScopedEnv;
+using testenv::StartRoute;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -42,8 +44,10 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 class ScanToAppTest : public ScanToTest {
 protected:
-    std::vector<RecorderLine> started(std::size_t count, DWORD timeoutMs = 10000) const {
-        return testenv::waitForRecorder(recorderLog_, count, timeoutMs);
+    std::vector<RecorderLine> started(std::size_t count) const { return testenv::waitForRecorder(recorderLog_, count); }
+    // Everything the press started, as seen once a marker started by `route` has been recorded.
+    std::vector<RecorderLine> startedBefore(StartRoute route) const {
+        return testenv::startsBeforeMarker(recorderLog_, route);
     }
     std::string dated(int counter, const char* extension) const {
         return format_ + dateStamp() + counted(counter) + extension;
@@ -112,8 +116,7 @@ TEST_F(ScanToAppTest, ViewerGetsEachFileOrItsFolder) {
         Lines expected;
         for (int i = 0; i < row.starts; ++i)
             expected.push_back(row.folderOnly ? folder : quoted(folder + "\\" + dated(i, extension)));
-        // Started programs run on their own: wait for one more start than expected, briefly.
-        EXPECT_EQ(expected, parametersOf(started(expected.size() + 1, 1500)));
+        EXPECT_EQ(expected, parametersOf(startedBefore(StartRoute::Shell)));
         EXPECT_TRUE(scannedLeft().empty());
     }
 }
@@ -162,7 +165,7 @@ TEST_F(ScanToAppTest, FolderShownAfterScanToFileOnlyWhenAsked) {
 
     DeleteFileA(recorderLog_.c_str());
     ASSERT_EQ(0, press(kScanToFile, {3, false, out_ + "\\not-shown"}));
-    EXPECT_TRUE(started(1, 1500).empty());
+    EXPECT_TRUE(startedBefore(StartRoute::FolderVerb).empty());
 }
 
 // The files are written; only the folder window is missing.
@@ -185,7 +188,7 @@ TEST_F(ScanToAppTest, MailProgramGetsEachFileFromTheWorkFolder) {
     ASSERT_EQ(0, press(kScanToEmail, Button(3, false, "").app(0, recorder())));
     Lines expected;
     for (int i = 0; i < kSheets; ++i) expected.push_back(workFolder() + "\\" + dated(i, ".jpg"));
-    const auto lines = started(kSheets + 1, 1500);
+    const auto lines = startedBefore(StartRoute::Shell);
     EXPECT_EQ(expected, parametersOf(lines));
     // Started from the host program's folder; the files stay for the mail program.
     char host[MAX_PATH];
@@ -198,11 +201,20 @@ TEST_F(ScanToAppTest, MailProgramGetsEachFileFromTheWorkFolder) {
     EXPECT_TRUE(scannedLeft().empty());
 }
 
-TEST_F(ScanToAppTest, MailProgramHandOverEndsAfterSixWaits) {
+// Each file gets its own wait, however many there are.
+TEST_F(ScanToAppTest, MailProgramGetsSevenFiles) {
     ScopedEnv sheets("KSQDSCAN_SHEETS", "7");
-    EXPECT_EQ(0x31603, press(kScanToEmail, Button(3, false, "").app(0, recorder())));
-    // The seventh program is started; the wait for it is the seventh and ends the hand-over.
-    EXPECT_EQ(7u, started(8, 1500).size());
+    EXPECT_EQ(0, press(kScanToEmail, Button(3, false, "").app(0, recorder())));
+    EXPECT_EQ(7u, startedBefore(StartRoute::Shell).size());
+}
+
+// A program that ended without leaving the file ends the hand-over at that file.
+TEST_F(ScanToAppTest, MailProgramThatTakesTheFileEndsTheHandOver) {
+    const std::string taker = windowsPath(testenv::binDir()) + "\\file_taker.exe";
+    EXPECT_EQ(0x31603, press(kScanToEmail, Button(3, false, "").app(0, taker)));
+    EXPECT_EQ(Lines({dated(1, ".jpg"), dated(2, ".jpg")}), filesIn(workFolder(), "*")) << "only the first was handed over";
+    const Lines trace = fctl_.traceTexts();
+    EXPECT_EQ(1, std::count(trace.begin(), trace.end(), "###### QD3 FCtl ERROR ###### Scaned file can't open."));
 }
 
 TEST_F(ScanToAppTest, MapiSendsOneMessageAndDeletesTheAttachments) {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "ScanToFixture.h"
+#include "StartMarker.h"
 
 using namespace scanto_test;
-using testenv::RecorderLine;
 using testenv::ScopedEnv;
 using Lines = std::vector<std::string>;
 
@@ -75,13 +75,11 @@ protected:
     std::string document(const std::string& folder, const char* extension) const {
         return folder + "\\" + format_ + dateStamp() + counted(0) + extension;
     }
-    std::vector<RecorderLine> started(std::size_t count, DWORD timeoutMs = 10000) const {
-        return testenv::waitForRecorder(recorderLog_, count, timeoutMs);
-    }
     // The parameters the text application got, or nothing when none was started.
     std::optional<std::string> opened() const {
-        const auto lines = started(2, 1500);
+        const auto lines = testenv::startsBeforeMarker(recorderLog_, testenv::StartRoute::Shell);
         if (lines.empty()) return std::nullopt;
+        EXPECT_EQ(1u, lines.size()) << "one document opened";
         const std::string program = quoted(recorder()) + " ";
         const std::string& cmd = lines.front().cmd;
         return cmd.rfind(program, 0) == 0 ? cmd.substr(program.size()) : cmd;

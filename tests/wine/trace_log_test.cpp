@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestEnv.h"
+#include "TraceLockHolder.h"
 #include "support/TraceLog.h"
 
 using namespace testenv;
@@ -36,37 +37,10 @@ private:
     PVOID handler_;
 };
 
-std::string ownFolder() {
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder = path;
-    return folder.substr(0, folder.find_last_of('\\'));
-}
-
-// Another process owning the trace lock, started and awaited until it owns it.
-class LockHolder {
+// Another process owning the trace lock.
+class LockHolder : public TraceLockHolder {
 public:
-    LockHolder(const char* mode, int holdMs) {
-        std::string eventName = "fctl-holder-ready-" + std::to_string(GetCurrentProcessId());
-        HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
-        std::string command = "\"" + joinPath(ownFolder(), MUTEX_HOLDER) + "\" " + mode + " " +
-                              std::to_string(holdMs) + " " + eventName;
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        EXPECT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                   &process_));
-        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ready, 10000));
-        CloseHandle(ready);
-    }
-    ~LockHolder() {
-        WaitForSingleObject(process_.hProcess, 20000);
-        CloseHandle(process_.hThread);
-        CloseHandle(process_.hProcess);
-    }
-    void waitForExit() { WaitForSingleObject(process_.hProcess, 20000); }
-
-private:
-    PROCESS_INFORMATION process_{};
+    LockHolder(const char* mode, int holdMs) : TraceLockHolder(MUTEX_HOLDER, mode, holdMs) {}
 };
 
 class TraceLogTest : public ::testing::Test {

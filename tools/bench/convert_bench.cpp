@@ -44,8 +44,8 @@ constexpr std::array<Job, 5> kJobs{{
     {"png", ".png", 0, true, true, false},
 }};
 
-enum class PdfEntry { Open, FileWrite, Close };
-constexpr win::EntryTable<PdfEntry, 3>::Names kPdfNames{"KsImgPdfOpen", "KsImgPdfFileWrite", "KsImgPdfClose"};
+enum class PdfEntry { KSIMGPDF_ENTRIES(FCTL_ENTRY_ID) };
+constexpr std::array kPdfNames = {KSIMGPDF_ENTRIES(FCTL_ENTRY_NAME)};
 
 [[noreturn]] void fail(const char* what, const std::string& path, int code) {
     std::fprintf(stderr, "convert_bench: %s \"%s\" failed (%d)\n", what, path.c_str(), code);
@@ -87,21 +87,12 @@ std::vector<Page> pagesIn(const std::string& folder, int count) {
             imaging::Bitmap bitmap;
             int code = bench::makePage(bitmap, page.bitsPerPixel, std::uint32_t(i + 1));
             if (code == imaging::Success)
-                code = imaging::L_SaveFile(page.path.c_str(), bitmap, imaging::FormatBmp, 0, 0, 0, nullptr, nullptr, {});
+                code = imaging::L_SaveFile(page.path.c_str(), bitmap, imaging::FormatBmp, 0, 0, 0, {});
             if (code != imaging::Success) fail("writing", page.path, code);
         }
         pages.push_back(std::move(page));
     }
     return pages;
-}
-
-// The row supply of the scan-to conversion: whole rows copied out of the bitmap.
-int copyRows(const imaging::Bitmap& bitmap, std::uint8_t* buffer, std::int32_t firstRow, std::int32_t rowCount, void*) {
-    for (std::int32_t y = firstRow; y < firstRow + rowCount; ++y) {
-        std::memcpy(buffer, bitmap.row(y), static_cast<std::size_t>(bitmap.bytesPerLine));
-        buffer += bitmap.bytesPerLine;
-    }
-    return imaging::Success;
 }
 
 // One page as ScanTo converts it: the destination's extension chooses format and parameters.
@@ -117,7 +108,7 @@ void convertPage(const std::string& source, ScanFileInfo& info, int pageNumber) 
         scan_file::saveChoiceFor(scan_file::extensionOf(info.FilePath), bitmap.bitsPerPixel, info);
     const imaging::SaveOptions options{info.Resolution, info.Resolution, pageNumber};
     code = imaging::L_SaveFile(info.FilePath, bitmap, choice.format, choice.bitsPerPixel, choice.qualityFactor,
-                               choice.flags, copyRows, nullptr, options);
+                               choice.flags, options);
     if (code != imaging::Success) fail("saving", info.FilePath, code);
 }
 
@@ -150,11 +141,11 @@ Outcome convertEach(const Job& job, const std::vector<Page>& pages, const std::s
 
 Outcome convertToPdf(const Job& job, const std::vector<Page>& pages, const std::string& out) {
     win::UniqueModule module = win::loadModule("KsImgPDF.dll");
-    win::EntryTable<PdfEntry, 3> pdf(kPdfNames);
+    win::EntryTable<PdfEntry, kPdfNames.size()> pdf(kPdfNames);
     if (module) pdf.bindMissing(module.get());
-    if (!pdf.allBound()) fail("binding", "KsImgPDF.dll", int(GetLastError()));
+    if (!pdf.allRequiredBound()) fail("binding", "KsImgPDF.dll", int(GetLastError()));
     const std::string pdfPath = out + "\\ours.pdf", jpeg = out + "\\pdf_page.jpg";
-    if (!pdf.get<PFN_KsImgPdfOpen>(PdfEntry::Open)(pdfPath.c_str())) fail("KsImgPdfOpen", pdfPath, 0);
+    if (!pdf.get<PFN_KsImgPdfOpen>(PdfEntry::KsImgPdfOpen)(pdfPath.c_str())) fail("KsImgPdfOpen", pdfPath, 0);
     Outcome outcome;
     ScanFileInfo info{};
     setDestination(info, jpeg);
@@ -162,11 +153,11 @@ Outcome convertToPdf(const Job& job, const std::vector<Page>& pages, const std::
         if (!wanted(job, page)) continue;
         convertPage(page.path, info, ++outcome.pages);
         const IMGFILE_INFO record{1, info.Width, info.Height, info.Resolution, info.Resolution};
-        if (!pdf.get<PFN_KsImgPdfFileWrite>(PdfEntry::FileWrite)(jpeg.c_str(), &record))
+        if (!pdf.get<PFN_KsImgPdfFileWrite>(PdfEntry::KsImgPdfFileWrite)(jpeg.c_str(), &record))
             fail("KsImgPdfFileWrite", jpeg, outcome.pages);
         DeleteFileA(jpeg.c_str());
     }
-    if (!pdf.get<PFN_KsImgPdfClose>(PdfEntry::Close)()) fail("KsImgPdfClose", pdfPath, 0);
+    if (!pdf.get<PFN_KsImgPdfClose>(PdfEntry::KsImgPdfClose)()) fail("KsImgPdfClose", pdfPath, 0);
     outcome.bytes = fileSize(pdfPath);
     return outcome;
 }

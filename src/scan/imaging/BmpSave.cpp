@@ -57,7 +57,6 @@ int saveBmp(const char* path, const OutputPage& page, RowReader& rows) {
     // Bottom-up, as nearly every reader expects.
     for (std::int32_t y = page.height - 1; y >= 0; --y) {
         const std::uint8_t* row = rows.row(y);
-        if (!row) return rows.status();
         if (std::fwrite(row, 1, rows.rowBytes(), file.get()) != rows.rowBytes() ||
             std::fwrite(padding, 1, padBytes, file.get()) != padBytes)
             return ErrorFileWrite;

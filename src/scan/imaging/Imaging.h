@@ -69,17 +69,12 @@ struct SaveOptions {
     std::int32_t pageNumber = 1;   // from 1; written to TIFF pages saved with SaveAppendPage
 };
 
-// Supplies rowCount rows from firstRow on into buffer, bytesPerLine each; returns 1 to go
-// on, anything else ends the save with that value as its result.
-using RowCallback = int (*)(const Bitmap& bitmap, std::uint8_t* buffer, std::int32_t firstRow,
-                            std::int32_t rowCount, void* user);
-
 // Saves the page by format code. bitsPerPixel 0 keeps the page's depth, except that JPEG
 // keeps no 1-bit pages (they become 8-bit grey) and Group 4 always writes 1 bit. For JPEG
 // qualityFactor runs from 2 (best) to 255 (smallest), see jpegQuality; other formats ignore
-// it. Rows come from the callback when there is one, else straight from the bitmap.
+// it.
 int L_SaveFile(const char* path, const Bitmap& bitmap, int format, int bitsPerPixel, int qualityFactor,
-               unsigned flags, RowCallback rows, void* user, const SaveOptions& options) noexcept;
+               unsigned flags, const SaveOptions& options) noexcept;
 
 // libjpeg's quality for a quality factor. The factor is taken as the scale of the
 // quantisation tables, factor 30 being libjpeg's 50 %: scale = factor * 5 / 3 %, and quality

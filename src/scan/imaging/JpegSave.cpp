@@ -59,10 +59,6 @@ int compress(std::FILE* file, const OutputPage& page, RowReader& rows) {
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(rows.row(std::int32_t(info.next_scanline)));
-        if (!row) {
-            jpeg_destroy_compress(&info);
-            return rows.status();
-        }
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);

@@ -40,9 +40,7 @@ int compress(png_structp png, png_infop info, PngIo& io, const OutputPage& page,
     describe(png, info, page);
     png_write_info(png, info);
     for (std::int32_t y = 0; y < page.height; ++y) {
-        const std::uint8_t* row = rows.row(y);
-        if (!row) return rows.status();
-        png_write_row(png, row);
+        png_write_row(png, rows.row(y));
     }
     png_write_end(png, info);
     return Success;

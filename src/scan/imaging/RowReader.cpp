@@ -82,28 +82,18 @@ void convertRow(const std::uint8_t* src, int srcBits, std::int32_t width, PixelL
     });
 }
 
-RowReader::RowReader(const Bitmap& bitmap, RowCallback callback, void* user, PixelLayout layout)
-    : bitmap_(bitmap), callback_(callback), user_(user), layout_(layout),
-      converts_(layout != nativeLayout(bitmap.bitsPerPixel)) {}
+RowReader::RowReader(const Bitmap& bitmap, PixelLayout layout)
+    : bitmap_(bitmap), layout_(layout), converts_(layout != nativeLayout(bitmap.bitsPerPixel)) {}
 
 std::size_t RowReader::rowBytes() const { return (std::size_t(bitmap_.width) * bitsOf(layout_) + 7) / 8; }
 
 int RowReader::prepare() {
-    if (callback_) fetched_.reset(new (std::nothrow) std::uint8_t[std::size_t(bitmap_.bytesPerLine)]);
     if (converts_) converted_.reset(new (std::nothrow) std::uint8_t[rowBytes()]);
-    return (callback_ && !fetched_) || (converts_ && !converted_) ? ErrorNoMemory : Success;
+    return converts_ && !converted_ ? ErrorNoMemory : Success;
 }
 
 const std::uint8_t* RowReader::row(std::int32_t y) {
-    const std::uint8_t* source = bitmap_.pixels ? bitmap_.row(y) : nullptr;
-    if (callback_) {
-        const int more = callback_(bitmap_, fetched_.get(), y, 1, user_);
-        if (more != Success) {
-            status_ = more;
-            return nullptr;
-        }
-        source = fetched_.get();
-    }
+    const std::uint8_t* source = bitmap_.row(y);
     if (!converts_) return source;
     convertRow(source, bitmap_.bitsPerPixel, bitmap_.width, layout_, converted_.get());
     return converted_.get();

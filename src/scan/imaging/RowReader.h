@@ -1,5 +1,5 @@
-// Rows of a page on their way to a codec: fetched one at a time (from the bitmap or the
-// caller's row callback) and converted to the pixel layout the codec takes.
+// Rows of a page on their way to a codec: taken from the bitmap one at a time and
+// converted to the pixel layout the codec takes.
 #pragma once
 
 #include <cstddef>
@@ -30,24 +30,20 @@ void convertRow(const std::uint8_t* src, int srcBits, std::int32_t width, PixelL
 
 class RowReader {
 public:
-    RowReader(const Bitmap& bitmap, RowCallback callback, void* user, PixelLayout layout);
+    // The bitmap must have its pixels.
+    RowReader(const Bitmap& bitmap, PixelLayout layout);
 
-    // Success, or ErrorNoMemory when the row buffers cannot be had.
+    // Success, or ErrorNoMemory when the row buffer cannot be had.
     int prepare();
-    // Row y converted, rowBytes() long; nullptr when the callback stopped (see status()).
+    // Row y converted, rowBytes() long.
     const std::uint8_t* row(std::int32_t y);
-    int status() const { return status_; }
     std::size_t rowBytes() const;
 
 private:
     const Bitmap& bitmap_;
-    RowCallback callback_;
-    void* user_;
     PixelLayout layout_;
     bool converts_;
-    std::unique_ptr<std::uint8_t[]> fetched_;
     std::unique_ptr<std::uint8_t[]> converted_;
-    int status_ = Success;
 };
 
 }  // namespace imaging

@@ -12,10 +12,10 @@ bool isGroup4(int format) { return format == FormatTiffGroup4 || format == Forma
 
 bool knownFormat(int format) { return format == FormatBmp || format == FormatJpeg || format == FormatPng || isTiff(format); }
 
-bool validBitmap(const Bitmap& bitmap, RowCallback rows) {
+bool validBitmap(const Bitmap& bitmap) {
     const int bits = bitmap.bitsPerPixel;
     return bitmap.width > 0 && bitmap.height > 0 && (bits == 1 || bits == 8 || bits == 24) &&
-           bitmap.bytesPerLine >= (std::int64_t(bitmap.width) * bits + 7) / 8 && (bitmap.pixels || rows);
+           bitmap.bytesPerLine >= (std::int64_t(bitmap.width) * bits + 7) / 8 && bitmap.pixels;
 }
 
 // The depth written, or 0 when the format cannot take the one asked for.
@@ -49,9 +49,9 @@ PixelLayout layoutFor(int format, int bitsPerPixel) {
 }
 
 int L_SaveFile(const char* path, const Bitmap& bitmap, int format, int bitsPerPixel, int qualityFactor,
-               unsigned flags, RowCallback rows, void* user, const SaveOptions& options) noexcept {
+               unsigned flags, const SaveOptions& options) noexcept {
     if (!path || !*path) return ErrorInvalidParameter;
-    if (!validBitmap(bitmap, rows)) return ErrorInvalidBitmap;
+    if (!validBitmap(bitmap)) return ErrorInvalidBitmap;
     if (!knownFormat(format)) return ErrorNoSuchFormat;
     OutputPage page;
     page.width = bitmap.width;
@@ -68,7 +68,7 @@ int L_SaveFile(const char* path, const Bitmap& bitmap, int format, int bitsPerPi
         if (qualityFactor < 2 || qualityFactor > 255) return ErrorInvalidParameter;
         page.jpegQuality = jpegQuality(qualityFactor);
     }
-    RowReader reader(bitmap, rows, user, layoutFor(format, page.bitsPerPixel));
+    RowReader reader(bitmap, layoutFor(format, page.bitsPerPixel));
     const int prepared = reader.prepare();
     return prepared == Success ? save(path, page, reader) : prepared;
 }

@@ -100,7 +100,6 @@ int writePage(TIFF* tiff, const OutputPage& page, RowReader& rows, std::FILE* fi
     describe(tiff, page);
     for (std::int32_t y = 0; y < page.height; ++y) {
         const std::uint8_t* row = rows.row(y);
-        if (!row) return rows.status();
         if (TIFFWriteScanline(tiff, const_cast<std::uint8_t*>(row), std::uint32_t(y), 0) < 0) return failureOf(file);
     }
     return TIFFWriteDirectory(tiff) ? Success : failureOf(file);

@@ -1,0 +1,55 @@
+# Sourced by the main job's scripts: the press list, the demo settings and the paths of
+# one run. A run folder RUN holds, per button ID, a folder RUN/ID with what that press left
+# outside the prefix: started.log (recorder), mail.log and mail/ (MAPI stand-in).
+demo_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+press_list=$demo_dir/presses.tsv
+settings=$demo_dir/ksqddctl.ini
+
+# "ID<TAB>result<TAB>what<TAB>expected" for each press, or for those whose IDs are given.
+presses() {  # [ID...]
+  local wanted=" ${*,,} "
+  grep -v '^#' "$press_list" | grep -v '^[[:space:]]*$' | while IFS=$'\t' read -r id rest; do
+    [ $# -eq 0 ] || [[ $wanted == *" ${id,,} "* ]] && printf '%s\t%s\n' "$id" "$rest"
+  done
+}
+
+# A button's setting from the settings file: names and section IDs without regard to case,
+# a later value wins, as the data-control stand-in reads them.
+setting() {  # ID NAME
+  tr -d '\r' < "$settings" | awk -v section="[${1,,}]" -v name="${2,,}" '
+    /^\[/ { inside = tolower($0) == section; next }
+    inside && /=/ {
+      key = tolower(substr($0, 1, index($0, "=") - 1)); gsub(/[ \t]/, "", key)
+      if (key == name) { value = substr($0, index($0, "=") + 1); gsub(/^[ \t]+|[ \t]+$/, "", value) }
+    }
+    END { print value }'
+}
+
+# Where a button's files end up, as a Windows path ("" when it names none).
+destination_folder() {  # ID
+  if [ "$(setting "$1" SaveAs)" ] && [ "$(setting "$1" SaveAs)" != 0 ]; then
+    setting "$1" SaveAsFolderPath
+  else
+    setting "$1" FinalFolderPath
+  fi
+}
+
+# A Windows path as the Unix path it names in PREFIX (drive letters through dosdevices).
+unix_path() {  # PREFIX WINPATH
+  local drive=${2:0:1} rest=${2:2}
+  printf '%s/dosdevices/%s:%s\n' "$1" "${drive,,}" "${rest//\\//}"
+}
+
+# A Unix path as Wine's drive Z: shows it.
+windows_path() {  # PATH
+  local path
+  path=$(realpath -m "$1")
+  printf 'Z:%s\n' "${path//\//\\}"
+}
+
+# The number N of an expected "started N" clause, else 0.
+expected_starts() {  # EXPECTED
+  local n
+  n=$(grep -o 'started [0-9]*' <<< "$1" | grep -o '[0-9]*$')
+  echo "${n:-0}"
+}
