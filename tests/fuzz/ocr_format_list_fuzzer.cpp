@@ -23,7 +23,7 @@ std::uint32_t u32(const std::uint8_t* p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 8) return 0;
-    const std::size_t allocated = u32(data) % 4096;
+    const std::size_t allocated = u32(data) % 1024;
     const std::size_t reported = u32(data + 4);
     // Exactly `allocated` bytes, so a read past them is caught.
     std::vector<char> buffer(allocated);
