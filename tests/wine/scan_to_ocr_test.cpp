@@ -5,11 +5,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ScanToFixture.h"
+#include "ScannerPages.h"
 #include "StartMarker.h"
 
 using namespace scanto_test;
@@ -44,6 +47,28 @@ Lines withoutChecksums(Lines lines) {
     for (std::string& line : lines)
         if (const std::size_t at = line.find(" pixels "); at != std::string::npos) line.erase(at);
     return lines;
+}
+
+// The checksum the engine stand-in gives a block, of the page the virtual scanner writes for
+// the request: an FNV-1a hash of the pixel rows after the headers and the palette.
+std::string pixelChecksum(const std::string& scratchFile, const scanner::PageRequest& request) {
+    if (!scanner::writePage(scratchFile, request, nullptr)) return "(page not written)";
+    const std::string bytes = testenv::readFile(scratchFile);
+    const int bits = scanner::outputBits(request.pixelType, request.bitDepth);
+    const std::size_t rows = 14 + 40 + (bits <= 8 ? std::size_t{4} << bits : 0);
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = rows; i < bytes.size(); ++i) hash = (hash ^ static_cast<std::uint8_t>(bytes[i])) * 16777619u;
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%08X", hash);
+    return text;
+}
+
+// The engine stand-in's pixel checksums, page by page.
+Lines checksumsOf(const Lines& document) {
+    Lines checksums;
+    for (const std::string& line : document)
+        if (const std::size_t at = line.find(" pixels "); at != std::string::npos) checksums.push_back(line.substr(at + 8));
+    return checksums;
 }
 
 struct Engine {
@@ -134,13 +159,11 @@ TEST_F(ScanToOcrTest, OmniPagePullsEveryPageAndTheTextApplicationOpensTheDocumen
                          "page 3 info 1 50 50 " + kColourPage, "page 4 info 0"}),
                   withoutChecksums(testenv::readLines(text)));
         EXPECT_EQ((Lines(kSheets, "177x118 24")), scannedPages());
-        // Each page carries its own number: one block per page, each from the next file.
-        Lines checksums;
-        for (const std::string& line : testenv::readLines(text))
-            if (const std::size_t at = line.find(" pixels "); at != std::string::npos) checksums.push_back(line.substr(at));
-        std::sort(checksums.begin(), checksums.end());
-        EXPECT_EQ(checksums.end(), std::adjacent_find(checksums.begin(), checksums.end()));
-        EXPECT_EQ(static_cast<std::size_t>(kSheets), checksums.size());
+        // Each block holds the rows of its own page, the pages in scan order.
+        Lines expected;
+        for (int page = 1; page <= kSheets; ++page)
+            expected.push_back(pixelChecksum(fctl_.dir().file("expected.bmp"), {3544, 2363, 50, 50, 2, 24, 0, 0, page}));
+        EXPECT_EQ(expected, checksumsOf(testenv::readLines(text)));
         const Lines calls = engineCalls();
         EXPECT_TRUE(contains(calls, "OCRSetCurrentLanguage 7"));
         EXPECT_TRUE(contains(calls, "OCRProcessImagesEx 1 " + hexText(fctl_.windowValue()) + " 1 " +
@@ -164,11 +187,12 @@ TEST_F(ScanToOcrTest, BlockSizesFollowTheDepthAndWidth) {
         const char* ui;
         const char* scanned;
         std::string page;
+        scanner::PageRequest request;
     } rows[] = {
         {"xres=100,yres=100,width=10010,length=100,pixeltype=1", "1001x10 8",
-         "100 100 1001 10 data 0 block 11104 header 1001 10 8 colours 256"},
+         "100 100 1001 10 data 0 block 11104 header 1001 10 8 colours 256", {10010, 100, 100, 100, 1, 8}},
         {"xres=100,yres=100,width=1000,length=30,pixeltype=0", "100x3 1",
-         "100 100 100 3 data 0 block 96 header 100 3 1 colours 2"},
+         "100 100 100 3 data 0 block 96 header 100 3 1 colours 2", {1000, 30, 100, 100, 0, 1}},
     };
     ScopedEnv sheets("KSQDSCAN_SHEETS", "1");
     for (const auto& row : rows) {
@@ -179,9 +203,11 @@ TEST_F(ScanToOcrTest, BlockSizesFollowTheDepthAndWidth) {
         button.uiMode = 1;
         ASSERT_EQ(0, pressOcr(kScanToOcr, button));
         EXPECT_EQ((Lines{row.scanned}), scannedPages());
-        const Lines lines = withoutChecksums(testenv::readLines(document(folder, ".txt")));
+        const Lines written = testenv::readLines(document(folder, ".txt"));
+        const Lines lines = withoutChecksums(written);
         ASSERT_EQ(3u, lines.size());
         EXPECT_EQ("page 1 info 1 " + row.page, lines[1]);
+        EXPECT_EQ((Lines{pixelChecksum(fctl_.dir().file("expected.bmp"), row.request)}), checksumsOf(written));
     }
 }
 
