@@ -37,6 +37,7 @@ ResultCode FunctionMain::InitFunctionControl(HWND window) {
     ResultCode result = LoadDataCtlModule();
     if (result == rc::Ok) result = GetDataCtlFunc();
     if (result == rc::Ok) result = StartDataCtl();
+    if (result == rc::Ok) SetPPOCRLangTblToDataCtl(window);
     // Start-up runs once until the next release, even when it failed.
     phase_ = Phase::Started;
     return result;

@@ -42,6 +42,9 @@ private:
     // The module's InitQDParameter, which answers non-zero when it is ready.
     ResultCode StartDataCtl();
     ResultCode FreeDataCtlModule();
+    // The languages the OmniPage engine of the scan-to-OCR button offers, to the data-control module.
+    ResultCode SetPPOCRLangTblToDataCtl(HWND window);
+    ResultCode SetOCRLangIDToDataCtl(const OCRLANGTABLE* records, int count, std::int32_t ocrAppId, ButtonID buttonId);
     void ClearActionRecords();
     ResultCode RunAction(HWND window, Action action, ButtonID buttonId, const QDBtnItem& item,
                          const CLTParts& parts);

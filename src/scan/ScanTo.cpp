@@ -122,7 +122,7 @@ ResultCode ScanTo::DispatchTarget(HWND window, ScanFileInfo& info, const TargetI
             return ScanToImageProcess(window, info, targetInfo, count, scannedList);
         case target::Ocr:
             FCTL_DETAIL("Start ScanToOCR-ImageToTextTransfer Process");
-            return rc::NoEntry;  // the OCR step is not built yet
+            return ScanToOCRProcess(window, info, targetInfo, count, scannedList);
         case target::Email:
             FCTL_DETAIL("Start ScanToEMail-ImageTransfer Process");
             return ScanToEMailProcess(window, info, targetInfo, count, scannedList);

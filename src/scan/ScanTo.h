@@ -10,6 +10,8 @@
 
 #include "model/ActionRecords.h"
 #include "model/ResultCode.h"
+#include "ocr/COCRPageManager.h"
+#include "ocr/COCRPaperPort.h"
 #include "scan/FileCtrl.h"
 #include "scan/ScanFileInfo.h"
 #include "scan/ScanIF.h"
@@ -35,6 +37,9 @@ public:
                                   const char* scannedList);
     ResultCode ScanToFileProcess(HWND window, ScanFileInfo& info, const TargetInfo& targetInfo, int count,
                                  const char* scannedList);
+    // The OCR engine's document at the first destination, opened in the text application.
+    ResultCode ScanToOCRProcess(HWND window, const ScanFileInfo& info, const TargetInfo& targetInfo, int count,
+                                const char* scannedList);
 
     // Converts every scanned page into the destinations (or one PDF), deleting each scanned
     // file after its page.
@@ -71,5 +76,7 @@ private:
     static void SystemTempFolder(char (&output)[kPathLen]);
 
     ScanIF scanIF_;
+    COCRPaperPort ocrPaperPort_;
+    COCRPageManager ocrPageManager_;
     FileCtrl fileCtrl_;
 };

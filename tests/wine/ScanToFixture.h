@@ -84,6 +84,11 @@ struct Button {
         popFolder = 1;
         return *this;
     }
+    // Further "Name = value" lines of the button's section.
+    Button& with(std::string lines) {
+        extra += lines;
+        return *this;
+    }
 
     std::int32_t fileType;
     bool saveAs;
@@ -95,6 +100,7 @@ struct Button {
     std::string appPath;
     int enableWia = 0;
     int uiMode = 0;
+    std::string extra;
 };
 
 class ScanToTest : public ::testing::Test {
@@ -121,7 +127,7 @@ protected:
                "\nSaveAsFileType = " + type + "\nFinalFolderPath = " + b.folder + "\nSaveAsFolderPath = " + b.folder +
                "\nSaveAs = " + (b.saveAs ? "1" : "0") + "\nPopFolder = " + std::to_string(b.popFolder) +
                "\nTargetAppID = " + std::to_string(b.appId) + "\nTargetAppFullPath = " + b.appPath +
-               "\nUImode = " + std::to_string(b.uiMode) + "\n";
+               "\nUImode = " + std::to_string(b.uiMode) + "\n" + b.extra;
     }
     // The data-control stand-in reads its settings at start-up, so each press starts afresh.
     std::int32_t press(std::int32_t buttonId, const Button& b) {

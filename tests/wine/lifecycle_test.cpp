@@ -22,7 +22,14 @@ const Lines kBind = {
     "###QD3 FCtl### FunctionMain::GetDataCtlFunc() in",
     "###QD3 FCtl### FunctionMain::GetDataCtlFunc() out",
 };
+// The OCR-language exchange, with no OmniPage engine named by the scan-to-OCR button.
+const Lines kOcrLanguages = {
+    "###QD3 FCtl### FunctionMain::SetPPOCRLangTblToDataCtl() in",
+    "\tQD3 FCtl\t OmniPage Module-Path ==",
+    "###QD3 FCtl### FunctionMain::SetPPOCRLangTblToDataCtl() out",
+};
 const Lines kInitEnd = {"###QD3 FCtl### FunctionMain::InitFunctionControl() out"};
+const Lines kStartCalls = {"InitQDParameter", "SetFunction 0x1000002", "GetQDBtnItem"};
 const Lines kRelease = {
     "###QD3 FCtl### FunctionMain::ReleaseFunctionControl() int",
     "###QD3 FCtl### FunctionMain::FreeDataCtlModule() in",
@@ -51,8 +58,8 @@ TEST(Lifecycle, TraceOfLoadStartAndRelease) {
     EXPECT_EQ(nullptr, GetModuleHandleA("KsDbgOut.dll")) << "nothing is loaded under the loader lock";
     EXPECT_EQ(0, fctl.init());
     EXPECT_NE(0, fctl.release(1));
-    EXPECT_EQ(join({kLoad, kInitStart, kBind, kInitEnd, kRelease}), fctl.traceTexts());
-    EXPECT_EQ((Lines{"InitQDParameter", "ReleaseQDParameter 1"}), fctl.calls());
+    EXPECT_EQ(join({kLoad, kInitStart, kBind, kOcrLanguages, kInitEnd, kRelease}), fctl.traceTexts());
+    EXPECT_EQ(join({kStartCalls, {"ReleaseQDParameter 1"}}), fctl.calls());
     EXPECT_EQ(nullptr, GetModuleHandleA("ksqddctl.dll"));
     EXPECT_EQ(nullptr, GetModuleHandleA("KsDbgOut.dll")) << "the log is closed by the release";
 }
@@ -133,10 +140,10 @@ TEST(Lifecycle, StartAfterReleaseBindsTheModuleAgain) {
     EXPECT_NE(nullptr, GetModuleHandleA("ksqddctl.dll"));
     EXPECT_EQ(0x31C0E, fctl.dispatch(0x1000003));
     EXPECT_NE(0, fctl.release(1));
-    EXPECT_EQ((Lines{"InitQDParameter", "ReleaseQDParameter 0", "InitQDParameter", "SetFunction 0x1000003",
-                     "GetQDBtnItem", "GetQDBtnItemCLT_Parts", "ReleaseQDParameter 1"}),
+    EXPECT_EQ(join({kStartCalls, {"ReleaseQDParameter 0"}, kStartCalls,
+                    {"SetFunction 0x1000003", "GetQDBtnItem", "GetQDBtnItemCLT_Parts", "ReleaseQDParameter 1"}}),
               fctl.calls());
-    const Lines start = join({kInitStart, kBind, kInitEnd});
+    const Lines start = join({kInitStart, kBind, kOcrLanguages, kInitEnd});
     const Lines trace = fctl.traceTexts();
     const auto released = std::find(trace.begin(), trace.end(), kRelease.back());
     ASSERT_GE(trace.end() - released, 1 + static_cast<std::ptrdiff_t>(start.size()));
@@ -164,7 +171,9 @@ TEST(Lifecycle, StartFailsWhenTheModuleIsNotReady) {
         if (line != trace.end()) {
             EXPECT_EQ("00010000", line->level);
         }
-        EXPECT_EQ((Lines{"InitQDParameter", "ReleaseQDParameter 1"}), fctl.calls());
+        // A module that is not ready is asked nothing more.
+        EXPECT_EQ(join({row.result == 0 ? kStartCalls : Lines{"InitQDParameter"}, {"ReleaseQDParameter 1"}}),
+                  fctl.calls());
     }
 }
 
@@ -181,9 +190,10 @@ TEST(Lifecycle, StartNeedsEveryRequiredEntryPoint) {
         EXPECT_EQ(0, fctl.init()) << "a second start does nothing";
         EXPECT_EQ(row.initialized, contains(fctl.calls(), "InitQDParameter"));
         fctl.release();
+        const Lines start = join({kLoad, kInitStart, kBind, row.initialized ? kOcrLanguages : Lines{}, kInitEnd});
         Lines trace = fctl.traceTexts();
-        ASSERT_GE(trace.size(), 7u);
-        EXPECT_EQ(join({kLoad, kInitStart, kBind, kInitEnd}), Lines(trace.begin(), trace.begin() + 7));
+        ASSERT_GE(trace.size(), start.size());
+        EXPECT_EQ(start, Lines(trace.begin(), trace.begin() + static_cast<std::ptrdiff_t>(start.size())));
         EXPECT_EQ(nullptr, GetModuleHandleA("ksqddctl.dll")) << "a module that loaded is freed at release";
     }
 }
@@ -214,5 +224,5 @@ TEST(Lifecycle, LateCallsAfterReleaseDoNotReachTheFreedModule) {
     fctl.release();
     EXPECT_EQ(0x31C0E, fctl.dispatch(0x1000003));
     EXPECT_NE(0, fctl.release()) << "a second release must not call into the unloaded module";
-    EXPECT_EQ((Lines{"InitQDParameter", "ReleaseQDParameter 1"}), fctl.calls());
+    EXPECT_EQ(join({kStartCalls, {"ReleaseQDParameter 1"}}), fctl.calls());
 }
