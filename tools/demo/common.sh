@@ -27,7 +27,9 @@ setting() {  # ID NAME
 
 # Where a button's files end up, as a Windows path ("" when it names none).
 destination_folder() {  # ID
-  if [ "$(setting "$1" SaveAs)" ] && [ "$(setting "$1" SaveAs)" != 0 ]; then
+  if [ "$(setting "$1" CLTDestFolder)" ]; then
+    setting "$1" CLTDestFolder
+  elif [ "$(setting "$1" SaveAs)" ] && [ "$(setting "$1" SaveAs)" != 0 ]; then
     setting "$1" SaveAsFolderPath
   else
     setting "$1" FinalFolderPath
@@ -52,4 +54,20 @@ expected_starts() {  # EXPECTED
   local n
   n=$(grep -o 'started [0-9]*' <<< "$1" | grep -o '[0-9]*$')
   echo "${n:-0}"
+}
+
+# A small memory card in FOLDER: three photos in two DCIM folders, taken on two days, and a
+# film clip that a copy of JPEGs only leaves on the card.
+make_sample_card() {  # FOLDER
+  local card=$1 convert entry name taken
+  convert=$(command -v convert-im6.q16 || command -v convert)
+  rm -rf "$card"
+  mkdir -p "$card/DCIM/100QDCAM" "$card/DCIM/101QDCAM"
+  for entry in "100QDCAM/IMG_0001.JPG 2026-05-19" "100QDCAM/IMG_0002.JPG 2026-05-19" \
+               "101QDCAM/IMG_0003.JPG 2026-06-02"; do
+    read -r name taken <<< "$entry"
+    "$convert" -seed 7 -size 640x480 plasma:fractal -units PixelsPerInch -density 72 "$card/DCIM/$name"
+    touch -d "$taken 12:00 UTC" "$card/DCIM/$name"
+  done
+  printf 'not a photo\n' > "$card/DCIM/101QDCAM/MOV_0004.AVI"
 }

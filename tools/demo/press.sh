@@ -16,7 +16,7 @@ shift 3
 panel=$run/panel
 rm -rf "$run" && mkdir -p "$panel" "$run/temp"
 for file in ksqdMCtl.exe ksqdFCtl.dll KsDbgOut.dll ksqddctl.dll KsImgPDF.dll ksqdtwn.dll ksqdwia.dll \
-            fctl_mapi.dll fctl_recorder.exe; do
+            ksqdsrch.dll fctl_omnipage.dll fctl_pmocr.dll fctl_kessaocr.exe fctl_mapi.dll fctl_recorder.exe; do
   cp "$bin/$file" "$panel/"
 done
 cp "$settings" "$panel/"
@@ -29,7 +29,13 @@ KSQDDCTL_CALLLOG=$(windows_path "$run/datactl-calls.log")
 KSQDSCAN_CALLLOG=$(windows_path "$run/scanner-calls.log")
 TMP=$(windows_path "$run/temp") TEMP=$TMP
 export KSQDSCAN_SHEETS=2
-unset KSQDDCTL_SETTINGS KSQDSCAN_FAIL KSQDSCAN_SOURCE KSQDSCAN_UI KSQDSCAN_COUNT KSQDSCAN_LIST FCTL_MAPI_RESULT
+# The memory card: drive M: of the prefix, which the search stand-in names.
+make_sample_card "$run/card"
+ln -sfn "$run/card" "$prefix/dosdevices/m:"
+export KSQDSRCH_DRIVE='M:\' KSQDSRCH_CALLLOG
+KSQDSRCH_CALLLOG=$(windows_path "$run/search-calls.log")
+unset KSQDDCTL_SETTINGS KSQDSCAN_FAIL KSQDSCAN_SOURCE KSQDSCAN_UI KSQDSCAN_COUNT KSQDSCAN_LIST FCTL_MAPI_RESULT \
+      KSQDSRCH_RESULT
 
 mapfile -t rows < <(presses "$@")
 [ ${#rows[@]} -gt 0 ] || { echo "no such button in $press_list: $*" >&2; exit 2; }

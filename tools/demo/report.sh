@@ -54,7 +54,8 @@ describe() {  # FILE
 }
 
 # The files of a set as "N x FORMAT Pp WxH Ddpi" per kind, printing each file on the way
-# (to descriptor 3, the report itself, as this runs in a command substitution).
+# (to descriptor 3, the report itself, as this runs in a command substitution), named from
+# the folder $files_root on.
 summarise_files() {  # FILE...
   local file kind detail format pages size dpi
   for file in "$@"; do
@@ -62,22 +63,39 @@ summarise_files() {  # FILE...
     read -r format pages size dpi <<< "$kind"
     local noun=pages
     [ "$pages" != 1 ] || noun=page
-    printf '      %s  %s, %s %s, %s pixels, %s dpi, %s\n' "$(basename "$file")" "$format" "$pages" "$noun" \
+    printf '      %s  %s, %s %s, %s pixels, %s dpi, %s\n' "${file#"$files_root"/}" "$format" "$pages" "$noun" \
       "${size/x/ x }" "$dpi" "$detail" >&3
     echo "$format ${pages}p $size ${dpi}dpi"
   done | sort | uniq -c | awk '{ n = $1; $1 = ""; printf "%s%d x%s", (NR > 1 ? ", " : ""), n, $0 }'
 }
 
-# What a press left in its destination folder.
+# The text documents of a set, each with its size and first line.
+summarise_documents() {  # FILE...
+  local file
+  for file in "$@"; do
+    printf '      %s  %d bytes: %s\n' "${file#"$files_root"/}" "$(stat -c %s "$file")" \
+      "$(head -n 1 "$file" | tr -d '\r' | cut -c 1-70)"
+  done
+}
+
+# What a press left in its destination folder and below: images, and the documents OCR made.
 observe_files() {  # ID
   local folder
   folder=$(destination_folder "$1")
   [ -n "$folder" ] || return 0
   echo "    files in $folder:"
-  local files=()
-  mapfile -t files < <(find "$(unix_path "$prefix" "$folder")" -maxdepth 1 -type f 2>/dev/null | sort)
+  files_root=$(unix_path "$prefix" "$folder")
+  local files=() images=() documents=() file
+  mapfile -t files < <(find "$files_root" -type f 2>/dev/null | sort)
   if [ ${#files[@]} -eq 0 ]; then echo "      (none)"; clauses+=("files: none"); return; fi
-  clauses+=("files: $(summarise_files "${files[@]}")")
+  for file in "${files[@]}"; do
+    case "${file,,}" in
+      *.txt | *.rtf | *.htm | *.html | *.doc) documents+=("$file") ;;
+      *) images+=("$file") ;;
+    esac
+  done
+  [ ${#images[@]} -eq 0 ] || clauses+=("files: $(summarise_files "${images[@]}")")
+  [ ${#documents[@]} -eq 0 ] || { summarise_documents "${documents[@]}"; clauses+=("documents: ${#documents[@]}"); }
 }
 
 # A value of the MAPI stand-in's log line: NAME=value up to the next tab.
@@ -152,6 +170,7 @@ cat <<EOF
 trace (KsDbgOut.dll)                  $run/trace.log
 calls to the data-control module      $run/datactl-calls.log
 calls to the scan module              $run/scanner-calls.log
+calls to the card search module       $run/search-calls.log
 the panel host's output               $run/host.log
 per button: programs started, mail    $run/<ButtonID>/
 EOF
