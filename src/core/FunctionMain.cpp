@@ -32,7 +32,11 @@ ResultCode FunctionMain::InitFunctionControl(HWND window) {
     ClearActionRecords();
     ResultCode result = LoadDataCtlModule();
     if (result == rc::Ok) result = GetDataCtlFunc();
-    if (result == rc::Ok) dataCtl<DataCtlFn::InitQDParameter>()();
+    if (result == rc::Ok) {
+        dataCtl<DataCtlFn::InitQDParameter>()();
+        // No printer installed (0xC2108) is no failure of start-up.
+        SetInstalledPrinterDrivers();
+    }
     // Start-up runs once per load, even when it failed.
     initialized_ = 1;
     return result;

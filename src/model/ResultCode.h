@@ -39,4 +39,14 @@ inline constexpr ResultCode PdfOpenFailed = 0x3171F;        // the PDF writer co
 inline constexpr ResultCode ScanNotDelivered = 0x31603;     // the output could not be handed to the viewer or mailer
 inline constexpr ResultCode ViewerLaunchFailed = 0x430102;  // the viewer application could not be started
 inline constexpr ResultCode FaxDriverMissing = 0xC2209;    // the PC-Fax send button found no fax driver
+inline constexpr ResultCode StartDocThreadFailed = 0xC1810; // the print document's worker did not run or end cleanly
+inline constexpr ResultCode StartDocFailed = 0xC1803;       // the spooler refused to start the print document
+inline constexpr ResultCode PageImageNotOpened = 0xC170E;   // a page image to print cannot be opened
+inline constexpr ResultCode PageHeaderNotRead = 0xC170D;    // a page image's header cannot be read
+inline constexpr ResultCode HeaderReadFailed = 0xC1715;     // reading the 40-byte bitmap header failed
+inline constexpr ResultCode PageSizeFailed = 0xC180C;       // a page's printed size cannot be computed
+inline constexpr ResultCode PrintSizeFailed = 0xC1816;      // the size arithmetic found no printable size
+inline constexpr ResultCode PageNotLoaded = 0x201723;       // a page image to print cannot be loaded
+inline constexpr ResultCode PageNotPrinted = 0xC180B;       // the page was not started or not drawn
+inline constexpr ResultCode PrintSetupCancelled = 0xC000F;  // the Print Setup dialog was cancelled or failed
 }  // namespace rc

@@ -21,6 +21,16 @@ const Lines kBind = {
     "###QD3 FCtl### FunctionMain::GetDataCtlFunc() in",
     "###QD3 FCtl### FunctionMain::GetDataCtlFunc() out",
 };
+// The printer exchange of a start-up on a machine without printers.
+const Lines kNoPrinters = {
+    "###QD3 FCtl### FunctionMain::SetInstalledPrinterDrivers in",
+    "###QD3 FCtl### SetInstalledPrinterDrivers() in",
+    "\tQD3 FCtl\t OS Version is Windows2k or latter.",
+    "\tQD3 FCtl\t PrinterDriver Count=0",
+    "\tQD3 FCtl\t SetInstalledPrinterDrivers() out",
+    "\tQD3 FCtl\t PrinterDriver NotFound",
+    "###QD3 FCtl### FunctionMain::SetInstalledPrinterDrivers out",
+};
 const Lines kInitEnd = {"###QD3 FCtl### FunctionMain::InitFunctionControl() out"};
 const Lines kRelease = {
     "###QD3 FCtl### FunctionMain::ReleaseFunctionControl() int",
@@ -49,7 +59,7 @@ TEST(Lifecycle, TraceOfLoadStartAndRelease) {
     EXPECT_EQ(kLoad, fctl.traceTexts()) << "written at load, before any export";
     EXPECT_EQ(0, fctl.init());
     EXPECT_NE(0, fctl.release(1));
-    EXPECT_EQ(join({kLoad, kInitStart, kBind, kInitEnd, kRelease}), fctl.traceTexts());
+    EXPECT_EQ(join({kLoad, kInitStart, kBind, kNoPrinters, kInitEnd, kRelease}), fctl.traceTexts());
     EXPECT_EQ((Lines{"InitQDParameter", "ReleaseQDParameter 1"}), fctl.calls());
     EXPECT_EQ(nullptr, GetModuleHandleA("ksqddctl.dll"));
     EXPECT_EQ(nullptr, GetModuleHandleA("KsDbgOut.dll")) << "the log is closed by the release";
@@ -108,8 +118,9 @@ TEST(Lifecycle, StartNeedsEveryRequiredEntryPoint) {
         EXPECT_EQ(row.initialized, contains(fctl.calls(), "InitQDParameter"));
         fctl.release();
         Lines trace = fctl.traceTexts();
-        ASSERT_GE(trace.size(), 7u);
-        EXPECT_EQ(join({kLoad, kInitStart, kBind, kInitEnd}), Lines(trace.begin(), trace.begin() + 7));
+        const Lines expected = join({kLoad, kInitStart, kBind, row.initialized ? kNoPrinters : Lines{}, kInitEnd});
+        ASSERT_GE(trace.size(), expected.size());
+        EXPECT_EQ(expected, Lines(trace.begin(), trace.begin() + static_cast<std::ptrdiff_t>(expected.size())));
         EXPECT_EQ(nullptr, GetModuleHandleA("ksqddctl.dll")) << "a module that loaded is freed at release";
     }
 }
