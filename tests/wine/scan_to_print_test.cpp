@@ -18,8 +18,9 @@ constexpr std::int32_t kPrint1 = 0x2000001;
 constexpr std::int32_t kPrint3 = 0x2000004;
 constexpr std::int32_t kFaxSend = 0x4000001;
 
-// A page whose header reads but whose pixels are cut off: it fails to load.
-void writeTruncatedBmp(const std::string& path) {
+// A page whose pixels are cut off after `size` bytes: it fails to load, and with fewer
+// than 54 bytes its header cannot be read either.
+void writeTruncatedBmp(const std::string& path, std::size_t size = 54 + 16, std::uint32_t pixelsPerMetre = 3937) {
     std::vector<unsigned char> bytes(54 + 16, 0);
     auto put32 = [&](std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(v >> (8 * i));
@@ -33,9 +34,9 @@ void writeTruncatedBmp(const std::string& path) {
     put32(22, kPageHeight);
     bytes[26] = 1;
     bytes[28] = 24;
-    put32(38, 3937);
-    put32(42, 3937);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    put32(38, pixelsPerMetre);
+    put32(42, pixelsPerMetre);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), size);
 }
 
 }  // namespace
@@ -99,13 +100,31 @@ TEST_F(PrintTest, FailingPageLeavesTheOthersPrintedAndEveryFileDeleted) {
 }
 
 TEST_F(PrintTest, FailedLastPageIsTheResult) {
+    enum class Bad { Missing, ShortHeader, NoResolution, TruncatedPixels };
+    struct Row {
+        const char* label;
+        Bad bad;
+        std::int32_t result;
+    } rows[] = {
+        {"no such file", Bad::Missing, 0xC170E},
+        {"a header cut short", Bad::ShortHeader, 0xC170D},
+        {"no resolution in the header", Bad::NoResolution, 0xC180C},
+        {"pixels cut off", Bad::TruncatedPixels, 0x201723},
+    };
     const std::string printer = addPrinter("lastbad");
     const std::string stem = format_ + scanto_test::dateStamp();
-    writeTruncatedBmp(scanto_test::tempFolder() + "broken.bmp");
-    testenv::ScopedEnv list("KSQDSCAN_LIST", stem + "_P001.bmp|" + stem + "_P002.bmp|broken.bmp");
-    EXPECT_EQ(0x201723, pressPrint(kPrint1, printer, 1));
-    EXPECT_EQ(2, jobOf("lastbad").pages);
-    EXPECT_EQ((Lines{stem + "_P003.bmp"}), scannedLeft());
+    const std::string bad = scanto_test::tempFolder() + "bad.bmp";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        DeleteFileA(outputOf("lastbad").c_str());
+        if (row.bad != Bad::Missing) writeTruncatedBmp(bad, row.bad == Bad::ShortHeader ? 30 : 54 + 16,
+                                                       row.bad == Bad::NoResolution ? 0 : 3937);
+        testenv::ScopedEnv list("KSQDSCAN_LIST", stem + "_P001.bmp|" + stem + "_P002.bmp|bad.bmp");
+        EXPECT_EQ(row.result, pressPrint(kPrint1, printer, 1));
+        EXPECT_EQ(2, jobOf("lastbad").pages);
+        EXPECT_EQ((Lines{stem + "_P003.bmp"}), scannedLeft());
+        removeScannedLeft();
+    }
 }
 
 TEST_F(PrintTest, NoPrinterKeepsTheImages) {
