@@ -33,8 +33,8 @@ inline std::string driverName() { return tagged("QD3 PostScript"); }
 
 class PrintTest : public scanto_test::ScanToTest {
 protected:
-    static void SetUpTestSuite() { driverError_ = testprint::addPostScriptDriver(driverName()); }
-    static void TearDownTestSuite() { testprint::deletePrinterDriver(driverName()); }
+    static void SetUpTestSuite() { driverError_ = file_printer::addPostScriptDriver(driverName()); }
+    static void TearDownTestSuite() { file_printer::deletePrinterDriver(driverName()); }
 
     void SetUp() override {
         ASSERT_EQ("", driverError_);
@@ -99,7 +99,7 @@ protected:
         setItem(item, buttonId);
     }
 
-    testprint::FilePrinters printers_;
+    file_printer::FilePrinters printers_;
     static inline std::string driverError_;
 };
 

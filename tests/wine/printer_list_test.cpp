@@ -38,7 +38,7 @@ TEST_F(PrintTest, PrinterAddedBetweenThePassesStaysWithinTheRoom) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
-        testprint::FilePrinters installed;
+        file_printer::FilePrinters installed;
         ASSERT_TRUE(installed.add(tagged(row.first), driverName(), "/dev/null"));
         int count = 0;
         EXPECT_EQ(0, PrinterCtrl::SetInstalledPrinterDrivers(nullptr, 0, count));
