@@ -18,6 +18,8 @@ constexpr std::int32_t kPrint1 = 0x2000001;
 constexpr std::int32_t kPrint3 = 0x2000004;
 constexpr std::int32_t kOptions1 = static_cast<std::int32_t>(0x82000001u);
 constexpr std::int32_t kOptions3 = static_cast<std::int32_t>(0x82000004u);
+constexpr std::int32_t kOptions5 = static_cast<std::int32_t>(0x82000010u);
+constexpr std::int32_t kPrint5 = 0x2000010;
 constexpr std::int32_t kFaxOptions = static_cast<std::int32_t>(0x84000001u);
 constexpr std::int32_t kFaxSend = 0x4000001;
 constexpr int kOwnerFaxList = 0x102F;
@@ -48,32 +50,47 @@ protected:
 };
 
 TEST_F(PrintOptionsTest, OkKeepsThePrinterAndStoresItsSettingsForTheButton) {
-    startOnA();
-    testprint::SetupSeen seen;
-    {
-        PrintSetupDriver user({.ok = true, .pick = {}, .landscape = true});
-        EXPECT_EQ(0, fctl_.dispatch(kOptions3));
-        seen = user.seen();
+    struct Row {
+        std::int32_t options;
+        std::int32_t print;
+        const char* edited;
+    } rows[] = {
+        {kOptions3, kPrint3, "0x2000004"},
+        // The fifth print button keeps its settings as the others do.
+        {kOptions5, kPrint5, "0x2000010"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.edited);
+        start(printSettings(kPrint1, a_, 0) + printSettings(row.print, a_, 0));
+        testprint::SetupSeen seen;
+        {
+            PrintSetupDriver user({.ok = true, .pick = {}, .landscape = true});
+            EXPECT_EQ(0, fctl_.dispatch(row.options));
+            seen = user.seen();
+        }
+        ASSERT_TRUE(seen.shown);
+        EXPECT_EQ(a_, seen.selected) << "the dialog opens on the button's printer";
+        EXPECT_TRUE(contains(seen.printers, b_));
+        const std::string edited = row.edited;
+        EXPECT_EQ((Lines{"SetFunction " + edited, "GetQDBtnItem", "SetQDBtnItem_Str " + edited + " PrtDriverName=" + inQuotes(a_)}),
+                  callsFrom(fctl_.calls(), "SetFunction " + edited));
+
+        DeleteFileA(outputOf("opt-a").c_str());
+        ASSERT_EQ(0, fctl_.dispatch(row.print));
+        testprint::PrintedJob job = jobOf("opt-a");
+        EXPECT_EQ("Landscape", job.orientation);
+        // Landscape letter at 300 dpi is 3300 x 2550: the width still touches the edge.
+        EXPECT_EQ(std::vector<testprint::DrawnImage>(scanto_test::kSheets,
+                                                     {1, 1, 3300, 3300 * kPageHeight / kPageWidth}),
+                  job.images);
+        EXPECT_TRUE(contains(lastPrintLines(fctl_.traceTexts()),
+                             "\tQD3 FCtl\t Print DeviceContext Create. DEVMODE-Parameter has set."));
+
+        // The other print button keeps its own (no) settings.
+        DeleteFileA(outputOf("opt-a").c_str());
+        ASSERT_EQ(0, fctl_.dispatch(kPrint1));
+        EXPECT_EQ("Portrait", jobOf("opt-a").orientation);
     }
-    ASSERT_TRUE(seen.shown);
-    EXPECT_EQ(a_, seen.selected) << "the dialog opens on the button's printer";
-    EXPECT_TRUE(contains(seen.printers, b_));
-    EXPECT_EQ((Lines{"SetFunction 0x2000004", "GetQDBtnItem", "SetQDBtnItem_Str 0x2000004 PrtDriverName=" + inQuotes(a_)}),
-              callsFrom(fctl_.calls(), "SetFunction 0x2000004"));
-
-    ASSERT_EQ(0, fctl_.dispatch(kPrint3));
-    testprint::PrintedJob job = jobOf("opt-a");
-    EXPECT_EQ("Landscape", job.orientation);
-    // Landscape letter at 300 dpi is 3300 x 2550: the width still touches the edge.
-    EXPECT_EQ(std::vector<testprint::DrawnImage>(scanto_test::kSheets,
-                                                 {1, 1, 3300, 3300 * kPageHeight / kPageWidth}),
-              job.images);
-    EXPECT_TRUE(contains(lastPrintLines(fctl_.traceTexts()), "\tQD3 FCtl\t Print DeviceContext Create. DEVMODE-Parameter has set."));
-
-    // The other print button keeps its own (no) settings.
-    DeleteFileA(outputOf("opt-a").c_str());
-    ASSERT_EQ(0, fctl_.dispatch(kPrint1));
-    EXPECT_EQ("Portrait", jobOf("opt-a").orientation);
 }
 
 TEST_F(PrintOptionsTest, ChosenPrinterBecomesTheButtonsPrinter) {

@@ -168,3 +168,32 @@ TEST_F(PrintTest, FaxSendPrintsToTheFaxDriverAndBringsThePanelForward) {
     EXPECT_EQ(fctl_.window(), GetForegroundWindow());
     DestroyWindow(other);
 }
+
+// Only the print step's wait for the document dispatches messages during a press: a message
+// posted to the panel before it arrives before the press returns.
+namespace {
+constexpr UINT kPanelMessage = WM_APP + 7;
+WNDPROC g_panelProc = nullptr;
+bool g_pressReturned = false;
+int g_seenDuringPress = 0;
+LRESULT CALLBACK recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kPanelMessage && !g_pressReturned) ++g_seenDuringPress;
+    return CallWindowProcA(g_panelProc, window, message, wParam, lParam);
+}
+}  // namespace
+
+TEST_F(PrintTest, PanelMessagesAreDispatchedWhileTheDocumentStarts) {
+    const std::string printer = addPrinter("pump");
+    start(printSettings(kPrint1, printer, 1));
+    g_pressReturned = false;
+    g_seenDuringPress = 0;
+    g_panelProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(fctl_.window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recordingProc)));
+    PostMessageA(fctl_.window(), kPanelMessage, 0, 0);
+    PostMessageA(fctl_.window(), kPanelMessage, 0, 0);
+    EXPECT_EQ(0, fctl_.dispatch(kPrint1));
+    g_pressReturned = true;
+    SetWindowLongPtrA(fctl_.window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_panelProc));
+    EXPECT_GE(g_seenDuringPress, 1);
+    EXPECT_EQ(scanto_test::kSheets, jobOf("pump").pages);
+}
