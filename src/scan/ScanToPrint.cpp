@@ -1,5 +1,4 @@
 // Scan to print and the printer settings each print type keeps from its print options.
-#include <cstring>
 #include <string_view>
 
 #include "model/PackedPaths.h"

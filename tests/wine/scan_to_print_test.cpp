@@ -41,28 +41,30 @@ void writeTruncatedBmp(const std::string& path, std::size_t size = 54 + 16, std:
 
 }  // namespace
 
+// Each job stays in print-out for check-print-output.sh, whose ghostscript measures where the
+// pages were drawn as well.
 TEST_F(PrintTest, ActualSizeAndFitToPage) {
     struct Row {
+        const char* label;
         int scaleFlg;
         DrawnImage drawn;
     } rows[] = {
-        {1, {1, 1, kActualWidth, kActualHeight}},
+        {"actual", 1, {1, 1, kActualWidth, kActualHeight}},
         // Letter at 300 dpi is 2550 x 3300: the width touches the edge.
-        {0, {1, 1, 2550, 2550 * kPageHeight / kPageWidth}},
+        {"fit", 0, {1, 1, 2550, 2550 * kPageHeight / kPageWidth}},
     };
-    const std::string printer = addPrinter("actual");
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << "ScaleFlg " << row.scaleFlg);
-        DeleteFileA(outputOf("actual").c_str());
+        SCOPED_TRACE(row.label);
+        const std::string printer = addPrinter(row.label);
         ASSERT_EQ(0, pressPrint(kPrint1, printer, row.scaleFlg));
-        const testprint::PrintedJob job = jobOf("actual");
+        const testprint::PrintedJob job = jobOf(row.label);
         ASSERT_TRUE(job.read);
         EXPECT_EQ("Quaydesk3", job.title);
         EXPECT_EQ(scanto_test::kSheets, job.pages);
         EXPECT_EQ(std::vector<DrawnImage>(scanto_test::kSheets, row.drawn), job.images);
         EXPECT_TRUE(scannedLeft().empty()) << "each image is deleted after its page";
-        const Lines trace = lastPrintLines(fctl_.traceTexts());
         EXPECT_TRUE(contains(fctl_.traceTexts(), "\tQD3 FCtl\t Start ScanToPrint-ImagePrintOut Process"));
+        const Lines trace = lastPrintLines(fctl_.traceTexts());
         EXPECT_TRUE(contains(trace, "\tQD3 FCtl\t DEVMODE-Parameter has not set."));
         EXPECT_FALSE(contains(trace, "\tQD3 FCtl\t Print DeviceContext Create. DEVMODE-Parameter has set."));
         EXPECT_TRUE(contains(trace, "\tQD3 FCtl\t ThreadStartDoc() in"));
