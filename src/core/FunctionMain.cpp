@@ -37,7 +37,11 @@ ResultCode FunctionMain::InitFunctionControl(HWND window) {
     ResultCode result = LoadDataCtlModule();
     if (result == rc::Ok) result = GetDataCtlFunc();
     if (result == rc::Ok) result = StartDataCtl();
-    if (result == rc::Ok) SetPPOCRLangTblToDataCtl(window);
+    if (result == rc::Ok) {
+        // No printer installed (0xC2108) is no failure of start-up.
+        SetInstalledPrinterDrivers();
+        SetPPOCRLangTblToDataCtl(window);
+    }
     // Start-up runs once until the next release, even when it failed.
     phase_ = Phase::Started;
     return result;

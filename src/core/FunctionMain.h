@@ -46,6 +46,10 @@ private:
     ResultCode SetPPOCRLangTblToDataCtl(HWND window);
     ResultCode SetOCRLangIDToDataCtl(const OCRLANGTABLE* records, int count, std::int32_t ocrAppId, ButtonID buttonId);
     void ClearActionRecords();
+    // Start-up: the installed printers to the data-control module; 0xC2108 without any.
+    ResultCode SetInstalledPrinterDrivers();
+    ResultCode TransferPrtDriversToDataCtl(const char* names, int count, std::int32_t unused);
+    static constexpr std::int32_t kPrinterListTag = 0x2000000;  // handed on, never read
     ResultCode RunAction(HWND window, Action action, ButtonID buttonId, const QDBtnItem& item,
                          const CLTParts& parts);
 

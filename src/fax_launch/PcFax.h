@@ -19,6 +19,8 @@ public:
     ResultCode FaxView(HWND window, const FaxInfo& faxInfo);
     ResultCode FaxAddressBook(const FaxInfo& faxInfo);
     ResultCode FaxSetUp(const FaxInfo& faxInfo);
+    // The scan-to driver of the send button, whose print options are kept there.
+    ScanTo& SendScanTo() { return scanTo_; }
 
 private:
     // Starts the program of the receive, address-book or set-up button from the host's folder.

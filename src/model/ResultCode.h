@@ -59,4 +59,14 @@ inline constexpr ResultCode CopyFolderNotWritable = 0x400E0E;  // the copy's des
 inline constexpr ResultCode ViewFolderUnusable = 0x401008;  // copy and view: the destination cannot take the copy
 inline constexpr ResultCode CardFileTimeUnread = 0x401016;  // a card file's times cannot be read
 inline constexpr ResultCode CardCopyFailed = 0x401011;      // the shell copy of the card files failed
+inline constexpr ResultCode StartDocThreadFailed = 0xC1810; // the print document's worker did not run or end cleanly
+inline constexpr ResultCode StartDocFailed = 0xC1803;       // the spooler refused to start the print document
+inline constexpr ResultCode PageImageNotOpened = 0xC170E;   // a page image to print cannot be opened
+inline constexpr ResultCode PageHeaderNotRead = 0xC170D;    // a page image's header cannot be read
+inline constexpr ResultCode HeaderReadFailed = 0xC1715;     // reading the 40-byte bitmap header failed
+inline constexpr ResultCode PageSizeFailed = 0xC180C;       // a page's printed size cannot be computed
+inline constexpr ResultCode PrintSizeFailed = 0xC1816;      // the size arithmetic found no printable size
+inline constexpr ResultCode PageNotLoaded = 0x201723;       // a page image to print cannot be loaded
+inline constexpr ResultCode PageNotPrinted = 0xC180B;       // the page was not started or not drawn
+inline constexpr ResultCode PrintSetupCancelled = 0xC000F;  // the Print Setup dialog was cancelled or failed
 }  // namespace rc

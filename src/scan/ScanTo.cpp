@@ -34,7 +34,10 @@ ResultCode checkDestinationFolder(char (&folder)[kPathLen]) {
 
 }  // namespace
 
-ScanTo::ScanTo() { DeleteTempFolder(); }
+ScanTo::ScanTo() {
+    DeleteTempFolder();
+    AllocPrintSettings();
+}
 
 ResultCode ScanTo::StartScanTo(HWND window, const ScanParam& scanParam, const AppVersion& appVersion,
                                const TargetInfo& requested, const ScanDriver& scanDriver) {
@@ -133,7 +136,7 @@ ResultCode ScanTo::DispatchTarget(HWND window, ScanFileInfo& info, const TargetI
     }
     if (targetInfo.TargetType >= target::FaxSend && targetInfo.TargetType <= target::Print5) {
         FCTL_DETAIL("Start ScanToPrint-ImagePrintOut Process");
-        return rc::NoEntry;  // the print step is not built yet
+        return ScanToPrintProcess(window, info, targetInfo, count, scannedList);
     }
     return rc::NoEntry;
 }

@@ -5,13 +5,18 @@
 
 #include <ksqdscan.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "model/ActionRecords.h"
+#include "model/ParameterTables.h"
 #include "model/ResultCode.h"
 #include "ocr/COCRPageManager.h"
 #include "ocr/COCRPaperPort.h"
+#include "print/DevModeRecord.h"
+#include "print/PrinterCtrl.h"
 #include "scan/FileCtrl.h"
 #include "scan/ScanFileInfo.h"
 #include "scan/ScanIF.h"
@@ -19,7 +24,7 @@
 
 class ScanTo {
 public:
-    // Removes the e-mail work folder an earlier run left behind.
+    // Removes the e-mail work folder an earlier run left behind; no printer settings stored.
     ScanTo();
     virtual ~ScanTo() = default;
     ScanTo(const ScanTo&) = delete;
@@ -40,6 +45,19 @@ public:
     // The OCR engine's document at the first destination, opened in the text application.
     ResultCode ScanToOCRProcess(HWND window, const ScanFileInfo& info, const TargetInfo& targetInfo, int count,
                                 const char* scannedList);
+
+    // One page per scanned file on the button's printer; each file deleted after its page.
+    ResultCode ScanToPrintProcess(HWND window, const ScanFileInfo& info, const TargetInfo& targetInfo, int count,
+                                  const char* scannedList);
+
+    // The installed printers (PrinterCtrl::SetInstalledPrinterDrivers); always 0.
+    ResultCode EnumPrinterDrivers(char* buffer, std::size_t capacity, int& count);
+    // Print Setup on printerName for a print type; the settings made there are kept for it.
+    ResultCode ShowPrintOptions(HWND window, char (&printerName)[kNameLen], std::int32_t targetType);
+    // The stored settings of a print type, or null for a type without any.
+    const DevModeRecord* GetPrintSettings(std::int32_t targetType) const;
+    // 1 stored, 0 refused (no record, no settings in it, too short, or no such type).
+    int SetPrintSettings(const void* record, std::size_t size, std::int32_t targetType);
 
     // Converts every scanned page into the destinations (or one PDF), deleting each scanned
     // file after its page.
@@ -75,8 +93,13 @@ private:
     // With its trailing backslash; empty when the system has none that fits.
     static void SystemTempFolder(char (&output)[kPathLen]);
 
+    void AllocPrintSettings();
+
     ScanIF scanIF_;
     COCRPaperPort ocrPaperPort_;
     COCRPageManager ocrPageManager_;
+    PrinterCtrl printerCtrl_;
     FileCtrl fileCtrl_;
+    // Per print type from the PC-Fax send (4) to the fifth print button (9).
+    std::array<DevModeRecord, target::Print5 - target::FaxSend + 1> printSettings_;
 };

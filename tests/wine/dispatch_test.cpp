@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FctlHarness.h"
+#include "PrintSetupDriver.h"
 
 using namespace testenv;
 using Lines = std::vector<std::string>;
@@ -89,6 +90,8 @@ TEST_F(DispatchTest, EachFamilyWritesItsBanner) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line + " for " + std::to_string(row.id));
+        // The print options open Print Setup: it is cancelled.
+        testprint::PrintSetupDriver user({.ok = false, .pick = {}, .landscape = false});
         fctl_.dispatch(static_cast<std::int32_t>(row.id));
         Lines lines = dispatchLines(fctl_.traceTexts());
         EXPECT_TRUE(contains(lines, row.line));

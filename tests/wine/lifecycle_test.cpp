@@ -22,6 +22,16 @@ const Lines kBind = {
     "###QD3 FCtl### FunctionMain::GetDataCtlFunc() in",
     "###QD3 FCtl### FunctionMain::GetDataCtlFunc() out",
 };
+// The printer exchange of a start-up on a machine without printers.
+const Lines kNoPrinters = {
+    "###QD3 FCtl### FunctionMain::SetInstalledPrinterDrivers in",
+    "###QD3 FCtl### SetInstalledPrinterDrivers() in",
+    "\tQD3 FCtl\t OS Version is Windows2k or latter.",
+    "\tQD3 FCtl\t PrinterDriver Count=0",
+    "\tQD3 FCtl\t SetInstalledPrinterDrivers() out",
+    "\tQD3 FCtl\t PrinterDriver NotFound",
+    "###QD3 FCtl### FunctionMain::SetInstalledPrinterDrivers out",
+};
 // The OCR-language exchange, with no OmniPage engine named by the scan-to-OCR button.
 const Lines kOcrLanguages = {
     "###QD3 FCtl### FunctionMain::SetPPOCRLangTblToDataCtl() in",
@@ -58,7 +68,7 @@ TEST(Lifecycle, TraceOfLoadStartAndRelease) {
     EXPECT_EQ(nullptr, GetModuleHandleA("KsDbgOut.dll")) << "nothing is loaded under the loader lock";
     EXPECT_EQ(0, fctl.init());
     EXPECT_NE(0, fctl.release(1));
-    EXPECT_EQ(join({kLoad, kInitStart, kBind, kOcrLanguages, kInitEnd, kRelease}), fctl.traceTexts());
+    EXPECT_EQ(join({kLoad, kInitStart, kBind, kNoPrinters, kOcrLanguages, kInitEnd, kRelease}), fctl.traceTexts());
     EXPECT_EQ(join({kStartCalls, {"ReleaseQDParameter 1"}}), fctl.calls());
     EXPECT_EQ(nullptr, GetModuleHandleA("ksqddctl.dll"));
     EXPECT_EQ(nullptr, GetModuleHandleA("KsDbgOut.dll")) << "the log is closed by the release";
@@ -190,7 +200,8 @@ TEST(Lifecycle, StartNeedsEveryRequiredEntryPoint) {
         EXPECT_EQ(0, fctl.init()) << "a second start does nothing";
         EXPECT_EQ(row.initialized, contains(fctl.calls(), "InitQDParameter"));
         fctl.release();
-        const Lines start = join({kLoad, kInitStart, kBind, row.initialized ? kOcrLanguages : Lines{}, kInitEnd});
+        const Lines start = join({kLoad, kInitStart, kBind, row.initialized ? join({kNoPrinters, kOcrLanguages}) : Lines{},
+                                  kInitEnd});
         Lines trace = fctl.traceTexts();
         ASSERT_GE(trace.size(), start.size());
         EXPECT_EQ(start, Lines(trace.begin(), trace.begin() + static_cast<std::ptrdiff_t>(start.size())));

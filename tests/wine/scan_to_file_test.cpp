@@ -295,8 +295,9 @@ TEST_F(ScanToFileTest, UiModeTakesThePageTheModuleReports) {
 
 // The PC-Fax send button scans on its own driver; the print step behind it is not there yet.
 TEST_F(ScanToFileTest, FaxSendScansThenReachesThePrintStep) {
-    EXPECT_EQ(0x31C0E, ScanToTest::press(0x4000001, {3, false, ""}));
-    EXPECT_EQ(kSheets, static_cast<int>(scannedLeft().size())) << "the run ends before any conversion";
+    // No fax driver is set for the button.
+    EXPECT_EQ(0xC2209, ScanToTest::press(0x4000001, {3, false, ""}));
+    EXPECT_EQ(kSheets, static_cast<int>(scannedLeft().size())) << "nothing printed, nothing deleted";
     const std::vector<std::string> trace = fctl_.traceTexts();
     EXPECT_NE(trace.end(),
               std::find(trace.begin(), trace.end(), "\tQD3 FCtl\t Start ScanToPrint-ImagePrintOut Process"));

@@ -1,0 +1,45 @@
+// One printer-settings record (DEVMODEA with its driver-private part), owned on the heap.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
+
+static_assert(sizeof(DEVMODEA) == 156);
+static_assert(offsetof(DEVMODEA, dmSize) == 36);
+static_assert(offsetof(DEVMODEA, dmDriverExtra) == 38);
+
+class DevModeRecord {
+public:
+    // The public fields alone; a record of that size carries no driver-private data.
+    static constexpr std::size_t kPublicSize = sizeof(DEVMODEA);
+
+    // The size a record says it has.
+    static std::size_t fullSize(const DEVMODEA& record) { return std::size_t{record.dmSize} + record.dmDriverExtra; }
+
+    // Replaces the record by a copy of size bytes (zeros when data is null). False when
+    // the memory is not to be had: the record is then empty.
+    bool assign(const void* data, std::size_t size) {
+        bytes_.reset(new (std::nothrow) unsigned char[size]());
+        size_ = bytes_ ? size : 0;
+        if (bytes_ && data) std::memcpy(bytes_.get(), data, size);
+        return bytes_ != nullptr;
+    }
+    void clear() {
+        bytes_.reset();
+        size_ = 0;
+    }
+
+    // Null for an empty record or one too short to be a DEVMODEA.
+    const DEVMODEA* get() const { return size_ >= kPublicSize ? reinterpret_cast<const DEVMODEA*>(bytes_.get()) : nullptr; }
+    DEVMODEA* get() { return size_ >= kPublicSize ? reinterpret_cast<DEVMODEA*>(bytes_.get()) : nullptr; }
+    const unsigned char* data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+
+private:
+    std::unique_ptr<unsigned char[]> bytes_;
+    std::size_t size_ = 0;
+};

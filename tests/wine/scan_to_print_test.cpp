@@ -1,0 +1,201 @@
+// Scan to print and PC-Fax send, printed for real: the PostScript each job wrote tells its
+// title, its pages and where and how large each page image was drawn.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "PrintFixture.h"
+
+using namespace print_test;
+using testprint::DrawnImage;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+constexpr std::int32_t kPrint1 = 0x2000001;
+constexpr std::int32_t kPrint3 = 0x2000004;
+constexpr std::int32_t kFaxSend = 0x4000001;
+
+// A page whose pixels are cut off after `size` bytes: it fails to load, and with fewer
+// than 54 bytes its header cannot be read either.
+void writeTruncatedBmp(const std::string& path, std::size_t size = 54 + 16, std::uint32_t pixelsPerMetre = 3937) {
+    std::vector<unsigned char> bytes(54 + 16, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, 54 + kPageWidth * 3 * kPageHeight);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, kPageWidth);
+    put32(22, kPageHeight);
+    bytes[26] = 1;
+    bytes[28] = 24;
+    put32(38, pixelsPerMetre);
+    put32(42, pixelsPerMetre);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), size);
+}
+
+}  // namespace
+
+// Each job stays in print-out for check-print-output.sh, whose ghostscript measures where the
+// pages were drawn as well.
+TEST_F(PrintTest, ActualSizeAndFitToPage) {
+    struct Row {
+        const char* label;
+        int scaleFlg;
+        DrawnImage drawn;
+    } rows[] = {
+        {"actual", 1, {1, 1, kActualWidth, kActualHeight}},
+        // Letter at 300 dpi is 2550 x 3300: the width touches the edge.
+        {"fit", 0, {1, 1, 2550, 2550 * kPageHeight / kPageWidth}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const std::string printer = addPrinter(row.label);
+        ASSERT_EQ(0, pressPrint(kPrint1, printer, row.scaleFlg));
+        const testprint::PrintedJob job = jobOf(row.label);
+        ASSERT_TRUE(job.read);
+        EXPECT_EQ("Quaydesk3", job.title);
+        EXPECT_EQ(scanto_test::kSheets, job.pages);
+        EXPECT_EQ(std::vector<DrawnImage>(scanto_test::kSheets, row.drawn), job.images);
+        EXPECT_TRUE(scannedLeft().empty()) << "each image is deleted after its page";
+        EXPECT_TRUE(contains(fctl_.traceTexts(), "\tQD3 FCtl\t Start ScanToPrint-ImagePrintOut Process"));
+        const Lines trace = lastPrintLines(fctl_.traceTexts());
+        EXPECT_TRUE(contains(trace, "\tQD3 FCtl\t DEVMODE-Parameter has not set."));
+        EXPECT_FALSE(contains(trace, "\tQD3 FCtl\t Print DeviceContext Create. DEVMODE-Parameter has set."));
+        EXPECT_TRUE(contains(trace, "\tQD3 FCtl\t ThreadStartDoc() in"));
+        EXPECT_TRUE(contains(trace, "\tQD3 FCtl\t Close StartDoc Thread Handle"));
+        EXPECT_TRUE(contains(trace, "\tQD3 FCtl\t End Print."));
+    }
+}
+
+TEST_F(PrintTest, WorkerLinesHaveTheirOwnLevel) {
+    const std::string printer = addPrinter("levels");
+    ASSERT_EQ(0, pressPrint(kPrint1, printer, 1));
+    int workerLines = 0;
+    for (const testenv::TraceLine& line : fctl_.trace()) {
+        if (line.text.find("ThreadStartDoc()") == std::string::npos &&
+            line.text.find("Close StartDoc Thread Handle") == std::string::npos)
+            continue;
+        EXPECT_EQ("00080000", line.level) << line.text;
+        ++workerLines;
+    }
+    EXPECT_EQ(3, workerLines);
+}
+
+TEST_F(PrintTest, FailingPageLeavesTheOthersPrintedAndEveryFileDeleted) {
+    const std::string printer = addPrinter("broken");
+    const std::string stem = format_ + scanto_test::dateStamp();
+    writeTruncatedBmp(scanto_test::tempFolder() + "broken.bmp");
+    testenv::ScopedEnv list("KSQDSCAN_LIST", stem + "_P001.bmp|broken.bmp|" + stem + "_P003.bmp");
+    EXPECT_EQ(0, pressPrint(kPrint1, printer, 1)) << "the last page's result";
+    const testprint::PrintedJob job = jobOf("broken");
+    EXPECT_EQ(2, job.pages);
+    EXPECT_EQ(2u, job.images.size());
+    // The scanner's second page was never handed over.
+    EXPECT_EQ((Lines{stem + "_P002.bmp"}), scannedLeft());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((scanto_test::tempFolder() + "broken.bmp").c_str()));
+}
+
+TEST_F(PrintTest, FailedLastPageIsTheResult) {
+    enum class Bad { Missing, ShortHeader, NoResolution, TruncatedPixels };
+    struct Row {
+        const char* label;
+        Bad bad;
+        std::int32_t result;
+    } rows[] = {
+        {"no such file", Bad::Missing, 0xC170E},
+        {"a header cut short", Bad::ShortHeader, 0xC170D},
+        {"no resolution in the header", Bad::NoResolution, 0xC180C},
+        {"pixels cut off", Bad::TruncatedPixels, 0x201723},
+    };
+    const std::string printer = addPrinter("lastbad");
+    const std::string stem = format_ + scanto_test::dateStamp();
+    const std::string bad = scanto_test::tempFolder() + "bad.bmp";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        DeleteFileA(outputOf("lastbad").c_str());
+        if (row.bad != Bad::Missing) writeTruncatedBmp(bad, row.bad == Bad::ShortHeader ? 30 : 54 + 16,
+                                                       row.bad == Bad::NoResolution ? 0 : 3937);
+        testenv::ScopedEnv list("KSQDSCAN_LIST", stem + "_P001.bmp|" + stem + "_P002.bmp|bad.bmp");
+        EXPECT_EQ(row.result, pressPrint(kPrint1, printer, 1));
+        EXPECT_EQ(2, jobOf("lastbad").pages);
+        EXPECT_EQ((Lines{stem + "_P003.bmp"}), scannedLeft());
+        removeScannedLeft();
+    }
+}
+
+TEST_F(PrintTest, NoPrinterKeepsTheImages) {
+    const std::string emptyName = "###### QD3 FCtl ERROR ###### Printer Driver is \"\"!";
+    const std::string notFound = "###### QD3 FCtl ERROR ###### Printer Driver Not Found!";
+    struct Row {
+        std::int32_t button;
+        const char* printer;
+        std::int32_t result;
+    } rows[] = {
+        {kPrint3, "", 0xC2108},
+        {kPrint3, "No Such Printer", 0xC2108},
+        {kFaxSend, "", 0xC2209},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("printer \"") + row.printer + "\"");
+        EXPECT_EQ(row.result, pressPrint(row.button, row.printer, 1));
+        EXPECT_EQ(scanto_test::kSheets, static_cast<int>(scannedLeft().size()));
+        removeScannedLeft();
+        const Lines trace = lastPrintLines(fctl_.traceTexts());
+        EXPECT_EQ(row.printer[0] == '\0', contains(trace, emptyName));
+        EXPECT_TRUE(contains(trace, notFound));
+        EXPECT_TRUE(contains(trace, "\tQD3 FCtl\t Start Print."));
+        EXPECT_FALSE(contains(trace, "\tQD3 FCtl\t ThreadStartDoc() in")) << "no document without a printer";
+    }
+}
+
+TEST_F(PrintTest, FaxSendPrintsToTheFaxDriverAndBringsThePanelForward) {
+    const std::string fax = addPrinter("fax");
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, other);
+    start(printSettings(kFaxSend, fax, 0));
+    ShowWindow(fctl_.window(), SW_SHOW);
+    SetForegroundWindow(other);
+    ASSERT_EQ(0, fctl_.dispatch(kFaxSend));
+    const testprint::PrintedJob job = jobOf("fax");
+    EXPECT_EQ(scanto_test::kSheets, job.pages);
+    // The fax is always printed at actual size.
+    EXPECT_EQ(std::vector<DrawnImage>(scanto_test::kSheets, {1, 1, kActualWidth, kActualHeight}), job.images);
+    EXPECT_EQ(fctl_.window(), GetForegroundWindow());
+    DestroyWindow(other);
+}
+
+// Only the print step's wait for the document dispatches messages during a press: a message
+// posted to the panel before it arrives before the press returns.
+namespace {
+constexpr UINT kPanelMessage = WM_APP + 7;
+WNDPROC g_panelProc = nullptr;
+bool g_pressReturned = false;
+int g_seenDuringPress = 0;
+LRESULT CALLBACK recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kPanelMessage && !g_pressReturned) ++g_seenDuringPress;
+    return CallWindowProcA(g_panelProc, window, message, wParam, lParam);
+}
+}  // namespace
+
+TEST_F(PrintTest, PanelMessagesAreDispatchedWhileTheDocumentStarts) {
+    const std::string printer = addPrinter("pump");
+    start(printSettings(kPrint1, printer, 1));
+    g_pressReturned = false;
+    g_seenDuringPress = 0;
+    g_panelProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(fctl_.window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recordingProc)));
+    PostMessageA(fctl_.window(), kPanelMessage, 0, 0);
+    PostMessageA(fctl_.window(), kPanelMessage, 0, 0);
+    EXPECT_EQ(0, fctl_.dispatch(kPrint1));
+    g_pressReturned = true;
+    SetWindowLongPtrA(fctl_.window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_panelProc));
+    EXPECT_GE(g_seenDuringPress, 1);
+    EXPECT_EQ(scanto_test::kSheets, jobOf("pump").pages);
+}
