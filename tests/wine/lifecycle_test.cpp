@@ -153,7 +153,7 @@ TEST(Lifecycle, StartAfterReleaseBindsTheModuleAgain) {
     EXPECT_EQ(join({kStartCalls, {"ReleaseQDParameter 0"}, kStartCalls,
                     {"SetFunction 0x1000003", "GetQDBtnItem", "GetQDBtnItemCLT_Parts", "ReleaseQDParameter 1"}}),
               fctl.calls());
-    const Lines start = join({kInitStart, kBind, kOcrLanguages, kInitEnd});
+    const Lines start = join({kInitStart, kBind, kNoPrinters, kOcrLanguages, kInitEnd});
     const Lines trace = fctl.traceTexts();
     const auto released = std::find(trace.begin(), trace.end(), kRelease.back());
     ASSERT_GE(trace.end() - released, 1 + static_cast<std::ptrdiff_t>(start.size()));

@@ -17,8 +17,9 @@ TEST_F(PrintTest, StartUpHandsEveryPrinterOverInOrder) {
     start("");
     const Lines calls = fctl_.calls();
     EXPECT_EQ((Lines{"InitQDParameter", "ClearPrtDrvName", "SetPrnDrvName \"" + a + "\"", "SetPrnDrvName \"" + bb + "\"",
-                     "SetFixPrnDrvName"}),
-              calls);
+                     "SetFixPrnDrvName", "SetFunction 0x1000002", "GetQDBtnItem"}),
+              calls)
+        << "the printers, then the OCR-language exchange";
     const Lines trace = fctl_.traceTexts();
     EXPECT_TRUE(contains(trace, "\tQD3 FCtl\t PrinterDriverName Malloced-Size=520"));
     EXPECT_TRUE(contains(trace, "\tQD3 FCtl\t PrinterDriver-List DriverName=" + a));

@@ -4,6 +4,8 @@
 demo_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 press_list=$demo_dir/presses.tsv
 settings=$demo_dir/ksqddctl.ini
+# The file printer the print buttons name; its jobs go to RUN/printed.ps.
+demo_printer="QD3 Demo Printer"
 
 # "ID<TAB>result<TAB>what<TAB>expected" for each press, or for those whose IDs are given.
 presses() {  # [ID...]

@@ -37,6 +37,12 @@ KSQDSRCH_CALLLOG=$(windows_path "$run/search-calls.log")
 unset KSQDDCTL_SETTINGS KSQDSCAN_FAIL KSQDSCAN_SOURCE KSQDSCAN_UI KSQDSCAN_COUNT KSQDSCAN_LIST FCTL_MAPI_RESULT \
       KSQDSRCH_RESULT
 
+# The printer is the prefix's for as long as the presses run: tests in the same prefix count
+# the printers installed.
+"$here/wine-run.sh" "$prefix" "$bin/fctl_file_printer.exe" add "$demo_printer" "$run/printed.ps" </dev/null \
+  >> "$run/host.log" 2>&1
+trap '"$here/wine-run.sh" "$prefix" "$bin/fctl_file_printer.exe" remove "$demo_printer" </dev/null >/dev/null 2>&1' EXIT
+
 mapfile -t rows < <(presses "$@")
 [ ${#rows[@]} -gt 0 ] || { echo "no such button in $press_list: $*" >&2; exit 2; }
 
@@ -78,4 +84,4 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 
-exec "$demo_dir/report.sh" "$run" "$prefix" "$@"
+"$demo_dir/report.sh" "$run" "$prefix" "$@"

@@ -134,6 +134,18 @@ observe_starts() {  # ID
   clauses+=("started $(wc -l < "$log")")
 }
 
+# The print job of a press whose printer is the demo's file printer.
+observe_print() {  # ID
+  [ "$(setting "$1" PrtDriverName)" = "$demo_printer" ] || return 0
+  local out=$run/printed.ps
+  [ -s "$out" ] || { echo "    nothing printed"; clauses+=("printed: none"); return; }
+  local pages title
+  pages=$(grep -c '^%%Page:' "$out")
+  title=$(sed -n 's/^%%Title: *//p' "$out" | head -n 1 | tr -d '\r')
+  echo "    printed on \"$demo_printer\" into $out: job \"$title\", $pages pages of PostScript"
+  clauses+=("printed: $pages pages")
+}
+
 # Prints one press and answers whether it gave what the list expects.
 report_press() {  # ID EXPECTED_RESULT WHAT EXPECTED
   local result observed
@@ -144,6 +156,7 @@ report_press() {  # ID EXPECTED_RESULT WHAT EXPECTED
   clauses=()
   observe_files "$1"
   observe_mail "$1"
+  observe_print "$1"
   observe_starts "$1"
   observed=$(printf '%s; ' "${clauses[@]}")
   observed=${observed%; }
