@@ -39,6 +39,7 @@ int compress(png_structp png, png_infop info, PngIo& io, const OutputPage& page,
     png_set_write_fn(png, &io, writeData, flushData);
     describe(png, info, page);
     png_write_info(png, info);
+    if (rows.layout() == PixelLayout::Bgr24) png_set_bgr(png);
     for (std::int32_t y = 0; y < page.height; ++y) {
         png_write_row(png, rows.row(y));
     }
@@ -49,7 +50,7 @@ int compress(png_structp png, png_infop info, PngIo& io, const OutputPage& page,
 }  // namespace
 
 int savePng(const char* path, const OutputPage& page, RowReader& rows) {
-    UniqueFile file(std::fopen(path, "wb"));
+    UniqueFile file = openOutput(path, "wb");
     if (!file) return ErrorFileOpen;
     PngIo io{file.get()};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, leave, keepQuiet);

@@ -43,7 +43,8 @@ int save(const char* path, const OutputPage& page, RowReader& rows) {
 }  // namespace
 
 PixelLayout layoutFor(int format, int bitsPerPixel) {
-    if (bitsPerPixel == 24) return format == FormatBmp ? PixelLayout::Bgr24 : PixelLayout::Rgb24;
+    // Only TIFF has no way to take the BMP's own order of blue, green, red.
+    if (bitsPerPixel == 24) return isTiff(format) ? PixelLayout::Rgb24 : PixelLayout::Bgr24;
     if (bitsPerPixel == 8) return PixelLayout::Grey8;
     return isTiff(format) ? PixelLayout::BitsBlackOne : PixelLayout::BitsWhiteOne;
 }
