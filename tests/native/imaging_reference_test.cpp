@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kDpi = 300;
 constexpr int kStripBytes = 256 * 1024;
+constexpr int kGroup4StripBytes = 32 * 1024;
 
 // The page's samples as rows of the output's depth: RGB, grey, or 1 bit with 1 as given
 // (black-is-one by inverting the whole bytes, padding and all, as ever).
@@ -91,7 +92,8 @@ void referenceTiff(const std::string& path, Plain plain, std::uint16_t compressi
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
                  plain.bits == 24 ? PHOTOMETRIC_RGB : plain.bits == 8 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_MINISWHITE);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, std::uint32_t(kStripBytes / plain.rows[0].size()));
+    const int stripBytes = compression == COMPRESSION_CCITTFAX4 ? kGroup4StripBytes : kStripBytes;
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, std::uint32_t(stripBytes / plain.rows[0].size()));
     TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
     TIFFSetField(tiff, TIFFTAG_XRESOLUTION, float(kDpi));
     TIFFSetField(tiff, TIFFTAG_YRESOLUTION, float(kDpi));

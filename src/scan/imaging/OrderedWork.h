@@ -10,8 +10,9 @@ namespace imaging {
 class OrderedJob {
 public:
     virtual ~OrderedJob() = default;
-    // Makes item into slot (item modulo the window) on the given worker (0 to workers - 1).
-    // Runs on a worker thread; must not throw. Success or a failure code.
+    // Makes item into slot (item modulo the window) on the given worker: 0 to workers - 1 on
+    // worker threads, workers on the calling thread, which helps while it waits; in turn,
+    // every item is made on worker 0. Must not throw. Success or a failure code.
     virtual int produce(int item, int slot, int worker) noexcept = 0;
     // Uses item from its slot, on the calling thread; afterwards the slot is free again.
     virtual int consume(int item, int slot) noexcept = 0;
@@ -28,11 +29,12 @@ inline int runInTurn(OrderedJob& job, int count, int window) noexcept {
     return Success;
 }
 
-// Worker threads worth starting on this machine (1 where there are none to be had).
+// Worker threads worth starting on this machine besides the caller's (0 where there are
+// none to be had).
 int workerCount() noexcept;
 
-// Runs produce and consume for items 0 to count - 1 with at most window items made and not
-// yet used. Stops at the first failure and returns it; every worker has ended on return.
+// Runs produce and consume for items 0 to count - 1 on up to workers threads besides the
+// caller's, with at most window items made and not yet used. Stops at the first failure and returns it; every worker has ended on return.
 int runOrdered(OrderedJob& job, int count, int workers, int window) noexcept;
 
 }  // namespace imaging

@@ -3,7 +3,7 @@
 
 namespace imaging {
 
-int workerCount() noexcept { return 1; }
+int workerCount() noexcept { return 0; }
 
 int runOrdered(OrderedJob& job, int count, int, int window) noexcept { return runInTurn(job, count, window); }
 

@@ -23,6 +23,7 @@ struct Shared {
     win::UniqueHandle freeSlots;  // a semaphore: items that may be made ahead
     std::array<win::UniqueHandle, kMostSlots> ready{};
     std::array<int, kMostSlots> results{};
+    std::array<volatile LONG, kMostSlots> made{};  // set when the slot's item is there
     volatile LONG next = 0;
     volatile LONG stop = 0;
 };
@@ -32,26 +33,39 @@ struct Worker {
     int index;
 };
 
-// Taking the nth free slot before the nth item keeps an item from overtaking the one a
-// window before it that is still unused.
+// Makes the next item, once a free slot is taken: taking the nth free slot before the nth
+// item keeps an item from overtaking the one a window before it that is still unused.
+// False when there are no more items.
+bool makeNext(Shared& shared, int worker) {
+    const LONG item = InterlockedIncrement(&shared.next) - 1;
+    if (item >= shared.count) return false;
+    const auto slot = std::size_t(item % shared.window);
+    shared.results[slot] = shared.job.produce(int(item), int(slot), worker);
+    InterlockedExchange(&shared.made[slot], 1);
+    SetEvent(shared.ready[slot].get());
+    return true;
+}
+
 DWORD WINAPI work(void* parameter) {
     const Worker& worker = *static_cast<const Worker*>(parameter);
     Shared& shared = *worker.shared;
     for (;;) {
         WaitForSingleObject(shared.freeSlots.get(), INFINITE);
-        if (InterlockedCompareExchange(&shared.stop, 0, 0)) return 0;
-        const LONG item = InterlockedIncrement(&shared.next) - 1;
-        if (item >= shared.count) return 0;
-        const int slot = int(item % shared.window);
-        shared.results[std::size_t(slot)] = shared.job.produce(int(item), slot, worker.index);
-        SetEvent(shared.ready[std::size_t(slot)].get());
+        if (InterlockedCompareExchange(&shared.stop, 0, 0) || !makeNext(shared, worker.index)) return 0;
     }
 }
 
-int consumeAll(Shared& shared) {
+// The caller uses the items in order and, while the next one is still being made, makes
+// one itself as the last worker, when a slot is free.
+int consumeAll(Shared& shared, int callerWorker) {
     for (int item = 0; item < shared.count; ++item) {
         const auto slot = std::size_t(item % shared.window);
-        WaitForSingleObject(shared.ready[slot].get(), INFINITE);
+        while (!InterlockedCompareExchange(&shared.made[slot], 0, 0)) {
+            if (WaitForSingleObject(shared.freeSlots.get(), 0) == WAIT_OBJECT_0 && makeNext(shared, callerWorker))
+                continue;
+            WaitForSingleObject(shared.ready[slot].get(), INFINITE);
+        }
+        InterlockedExchange(&shared.made[slot], 0);
         int result = shared.results[slot];
         if (result == Success) result = shared.job.consume(item, int(slot));
         if (result != Success) return result;
@@ -75,14 +89,14 @@ bool createSignals(Shared& shared) {
 int workerCount() noexcept {
     SYSTEM_INFO system;
     GetSystemInfo(&system);
-    return std::clamp(int(system.dwNumberOfProcessors), 1, kMostWorkers);
+    return std::clamp(int(system.dwNumberOfProcessors) - 1, 0, kMostWorkers);
 }
 
 int runOrdered(OrderedJob& job, int count, int workers, int window) noexcept {
     window = std::clamp(window, 1, kMostSlots);
-    workers = std::clamp(workers, 1, kMostWorkers);
+    workers = std::clamp(workers, 0, kMostWorkers);
     Shared shared{job, count, window, {}};
-    if (workers == 1 || count < 2 || !createSignals(shared)) return runInTurn(job, count, window);
+    if (workers == 0 || count < 2 || !createSignals(shared)) return runInTurn(job, count, window);
     std::array<Worker, kMostWorkers> parameters{};
     std::array<win::UniqueHandle, kMostWorkers> owned{};
     std::array<HANDLE, kMostWorkers> threads{};
@@ -95,7 +109,7 @@ int runOrdered(OrderedJob& job, int count, int workers, int window) noexcept {
         threads[i] = owned[i].get();
     }
     // Without a single worker the caller makes the items itself.
-    const int result = started ? consumeAll(shared) : runInTurn(job, count, window);
+    const int result = started ? consumeAll(shared, workers) : runInTurn(job, count, window);
     InterlockedExchange(&shared.stop, 1);
     ReleaseSemaphore(shared.freeSlots.get(), started, nullptr);
     if (started) WaitForMultipleObjects(DWORD(started), threads.data(), TRUE, INFINITE);

@@ -7,7 +7,11 @@
 namespace imaging {
 namespace {
 
+// Strips of about 256 KB: libtiff's default of 8 KB makes a strip, and its bookkeeping,
+// of every row of a 300 dpi page. Group 4 strips are smaller, so that a 1-bit page has
+// enough of them to share among the workers; each costs a few bytes of its own.
 constexpr tmsize_t kStripBytes = 256 * 1024;
+constexpr tmsize_t kGroup4StripBytes = 32 * 1024;
 
 // libtiff works on our own stdio file, so a failed open and a failed write can be told apart.
 std::FILE* fileOf(thandle_t handle) { return static_cast<std::FILE*>(handle); }
@@ -86,12 +90,12 @@ void describe(TIFF* tiff, const OutputPage& page) {
     // 1 bit is written white-is-zero, as fax pages are.
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
                  colour ? PHOTOMETRIC_RGB : page.bitsPerPixel == 8 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compressionOf(page.format));
-    // Strips of about 256 KB: libtiff's default of 8 KB makes a strip, and its bookkeeping,
-    // of every row of a 300 dpi page.
+    const std::uint16_t compression = compressionOf(page.format);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
     const tmsize_t scanline = TIFFScanlineSize(tiff);
+    const tmsize_t stripBytes = compression == COMPRESSION_CCITTFAX4 ? kGroup4StripBytes : kStripBytes;
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP,
-                 std::uint32_t(scanline > 0 ? std::max<tmsize_t>(1, kStripBytes / scanline) : 1));
+                 std::uint32_t(scanline > 0 ? std::max<tmsize_t>(1, stripBytes / scanline) : 1));
     if (page.xResolution > 0 && page.yResolution > 0) {
         TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
         TIFFSetField(tiff, TIFFTAG_XRESOLUTION, float(page.xResolution));

@@ -59,42 +59,65 @@ struct StripEncoder {
     std::unique_ptr<std::uint8_t[]> raw;
 };
 
+// The strips encoded in one go, and where each ends in data.
+struct Slot {
+    std::vector<std::uint8_t> data;
+    std::vector<std::size_t> ends;
+};
+
+// Raw bytes of the strips a worker takes at a time: enough that the handing over (a few
+// calls into the system per item) is small beside the encoding. Group 4 costs many times
+// as much per byte.
+constexpr std::size_t kItemBytes = 512 * 1024;
+constexpr std::size_t kGroup4ItemBytes = 32 * 1024;
+constexpr int kSlotsPerWorker = 2;
+constexpr int kItemsPerWorker = 2;  // fewer items are made on the calling thread alone
+
 class StripJob final : public OrderedJob {
 public:
-    static constexpr int kSlotsPerWorker = 2;
-
-    StripJob(TIFF* file, const OutputPage& page, const RowReader& rows, int workers)
-        : file_(file), page_(page), rows_(rows), encoders_(std::size_t(workers)),
-          slots_(std::size_t(workers * kSlotsPerWorker)) {
+    StripJob(TIFF* file, const OutputPage& page, const RowReader& rows)
+        : file_(file), page_(page), rows_(rows), scanline_(rows.rowBytes()) {
         std::uint32_t rowsPerStrip = 1;
         TIFFGetFieldDefaulted(file, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
         rowsPerStrip_ = std::int32_t(std::min<std::uint32_t>(rowsPerStrip, std::uint32_t(page.height)));
-        scanline_ = rows.rowBytes();
+        strips_ = (page.height + rowsPerStrip_ - 1) / rowsPerStrip_;
+        const std::size_t stripBytes = std::size_t(rowsPerStrip_) * scanline_;
+        const bool group4 = page.format == FormatTiffGroup4 || page.format == FormatTiffGroup4Fax;
+        stripsPerItem_ = int(std::max<std::size_t>(1, (group4 ? kGroup4ItemBytes : kItemBytes) / stripBytes));
+        items_ = (strips_ + stripsPerItem_ - 1) / stripsPerItem_;
+        workers_ = std::min(workerCount(), items_ / kItemsPerWorker);
+        encoders_.resize(std::size_t(workers_) + 1);
+        slots_.resize(std::size_t(std::max(1, workers_ * kSlotsPerWorker)));
+        for (Slot& slot : slots_) slot.ends.reserve(std::size_t(stripsPerItem_));
     }
 
-    int strips() const { return (page_.height + rowsPerStrip_ - 1) / rowsPerStrip_; }
-    int window() const { return int(slots_.size()); }
+    int run() { return runOrdered(*this, items_, workers_, int(slots_.size())); }
 
-    int produce(int strip, int slot, int worker) noexcept override {
+    int produce(int item, int slot, int worker) noexcept override {
         StripEncoder& encoder = encoders_[std::size_t(worker)];
         if (!encoder.tiff && !start(encoder)) return ErrorNoMemory;
-        const std::int32_t first = strip * rowsPerStrip_;
-        const std::int32_t count = std::min(rowsPerStrip_, page_.height - first);
-        for (std::int32_t i = 0; i < count; ++i) rows_.rowInto(first + i, encoder.raw.get() + std::size_t(i) * scanline_);
-        std::vector<std::uint8_t>& out = slots_[std::size_t(slot)];
-        out.clear();
-        encoder.sink.capture = &out;
-        const tmsize_t written =
-            TIFFWriteEncodedStrip(encoder.tiff.get(), std::uint32_t(strip), encoder.raw.get(), tmsize_t(count) * tmsize_t(scanline_));
-        encoder.sink.capture = nullptr;
-        if (written >= 0) return Success;
-        return encoder.sink.outOfMemory ? ErrorNoMemory : ErrorCodec;
+        Slot& out = slots_[std::size_t(slot)];
+        out.data.clear();
+        out.ends.clear();
+        for (int strip = item * stripsPerItem_; strip < std::min(strips_, (item + 1) * stripsPerItem_); ++strip) {
+            const int result = encode(encoder, strip, out.data);
+            if (result != Success) return result;
+            out.ends.push_back(out.data.size());
+        }
+        return Success;
     }
 
-    int consume(int strip, int slot) noexcept override {
-        std::vector<std::uint8_t>& data = slots_[std::size_t(slot)];
-        const auto size = tmsize_t(data.size());
-        return TIFFWriteRawStrip(file_, std::uint32_t(strip), data.data(), size) == size ? Success : ErrorCodec;
+    int consume(int item, int slot) noexcept override {
+        const Slot& in = slots_[std::size_t(slot)];
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < in.ends.size(); ++i) {
+            const auto size = tmsize_t(in.ends[i] - start);
+            auto* data = const_cast<std::uint8_t*>(in.data.data() + start);
+            if (TIFFWriteRawStrip(file_, std::uint32_t(item * stripsPerItem_) + std::uint32_t(i), data, size) != size)
+                return ErrorCodec;
+            start = in.ends[i];
+        }
+        return Success;
     }
 
 private:
@@ -107,22 +130,37 @@ private:
         return true;
     }
 
+    int encode(StripEncoder& encoder, int strip, std::vector<std::uint8_t>& out) {
+        const std::int32_t first = strip * rowsPerStrip_;
+        const std::int32_t count = std::min(rowsPerStrip_, page_.height - first);
+        for (std::int32_t i = 0; i < count; ++i) rows_.rowInto(first + i, encoder.raw.get() + std::size_t(i) * scanline_);
+        encoder.sink.capture = &out;
+        const tmsize_t written = TIFFWriteEncodedStrip(encoder.tiff.get(), std::uint32_t(strip), encoder.raw.get(),
+                                                       tmsize_t(count) * tmsize_t(scanline_));
+        encoder.sink.capture = nullptr;
+        if (written >= 0) return Success;
+        return encoder.sink.outOfMemory ? ErrorNoMemory : ErrorCodec;
+    }
+
     TIFF* file_;
     const OutputPage& page_;
     const RowReader& rows_;
+    std::size_t scanline_;
     std::int32_t rowsPerStrip_ = 1;
-    std::size_t scanline_ = 0;
+    int strips_ = 0;
+    int stripsPerItem_ = 1;
+    int items_ = 0;
+    int workers_ = 0;
     std::vector<StripEncoder> encoders_;
-    std::vector<std::vector<std::uint8_t>> slots_;
+    std::vector<Slot> slots_;
 };
 
 }  // namespace
 
 int writeStrips(TIFF* tiff, const OutputPage& page, const RowReader& rows) {
-    const int workers = workerCount();
     try {
-        StripJob job(tiff, page, rows, workers);
-        return runOrdered(job, job.strips(), workers, job.window());
+        StripJob job(tiff, page, rows);
+        return job.run();
     } catch (const std::bad_alloc&) {
         return ErrorNoMemory;
     }
