@@ -69,8 +69,12 @@ void runOnce(const std::string& source, const char* extension, std::int32_t comp
     const scan_file::SaveChoice choice = scan_file::saveChoiceFor(extension, bitmap.bitsPerPixel, info);
     const int bits = choice.bitsPerPixel ? choice.bitsPerPixel : bitmap.bitsPerPixel;
     const imaging::SaveOptions options{300, 300, 1};
+    // A grey page saved as colour JPEG goes to the codec as it is, as raw luminance.
+    const bool jpeg = choice.format == imaging::FormatJpeg;
+    const bool asIs = jpeg && bitmap.bitsPerPixel == 8 && bits == 24;
     best.convert = std::min(best.convert, timed([&] {
-        imaging::RowReader rows(bitmap, imaging::layoutFor(choice.format, choice.format == imaging::FormatJpeg && bits == 1 ? 8 : bits));
+        if (asIs) return;
+        imaging::RowReader rows(bitmap, imaging::layoutFor(choice.format, jpeg && bits == 1 ? 8 : bits));
         require(rows.prepare(), "converting", source);
         for (std::int32_t y = 0; y < bitmap.height; ++y) rows.row(y);
     }));
