@@ -7,9 +7,9 @@
 namespace imaging {
 
 int mapFile(const char* path, MappedFile& file) noexcept {
-    // Shared for deleting too: the scanned file goes as soon as its page is converted.
-    win::UniqueHandle handle(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    // Shared as the C runtime's fopen shares, and for deleting too.
+    win::UniqueHandle handle(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!handle) return ErrorFileOpen;
     LARGE_INTEGER size;
     if (!GetFileSizeEx(handle.get(), &size)) return ErrorFileRead;
