@@ -1,7 +1,8 @@
 // Each format's output of a scanned page, loaded from its BMP file as the conversion loads
 // it, against the same page encoded the plain way: rows handed to the codec one at a time
 // in the order it reads by default. The fast paths (rows in place, BGR and raw grey into
-// JPEG, TIFF strips encoded apart) must give the very same bytes.
+// JPEG, TIFF strips encoded apart) must give the very same bytes; PNG, deflated in bands
+// apart, the same pixels in a file hardly larger.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include "ImageReadBack.h"
 #include "ScratchFolder.h"
 #include "TestPages.h"
 #include "scan/imaging/Imaging.h"
@@ -122,6 +124,19 @@ std::vector<char> bytesOf(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+void expectSamePng(const std::string& ours, const std::string& theirs) {
+    readback::Image a, b;
+    std::string error;
+    ASSERT_TRUE(readback::readPng(ours, a, error)) << error;
+    ASSERT_TRUE(readback::readPng(theirs, b, error)) << error;
+    EXPECT_EQ(b.width, a.width);
+    EXPECT_EQ(b.height, a.height);
+    EXPECT_EQ(b.channels, a.channels);
+    EXPECT_EQ(b.bitsPerSample, a.bitsPerSample);
+    EXPECT_NEAR(b.xResolution, a.xResolution, 0.01);
+    EXPECT_TRUE(a.samples == b.samples) << "other pixels";
+}
+
 // The page as the scanner leaves it: a bottom-up BMP file, loaded back.
 Bitmap scanned(const ScratchFolder& folder, const Bitmap& page) {
     const std::string path = folder.file("scan.bmp");
@@ -133,7 +148,7 @@ Bitmap scanned(const ScratchFolder& folder, const Bitmap& page) {
 
 }  // namespace
 
-TEST(ImagingReference, EveryFormatWritesTheBytesOfThePlainEncode) {
+TEST(ImagingReference, EveryFormatWritesWhatThePlainEncodeWrites) {
     struct Row {
         const char* name;
         int format, bits;  // asked of L_SaveFile
@@ -169,9 +184,15 @@ TEST(ImagingReference, EveryFormatWritesTheBytesOfThePlainEncode) {
                                   row.format == FormatTiff           ? COMPRESSION_NONE
                                   : row.format == FormatTiffPackBits ? COMPRESSION_PACKBITS
                                                                      : COMPRESSION_CCITTFAX4);
-                const std::vector<char> expected = bytesOf(theirs);
+                const std::vector<char> expected = bytesOf(theirs), got = bytesOf(ours);
                 ASSERT_FALSE(expected.empty());
-                EXPECT_TRUE(bytesOf(ours) == expected) << "differs from the plain encode";
+                if (row.format == FormatPng) {
+                    expectSamePng(ours, theirs);
+                    // This page deflates to a few KB: a band's restart shows more than on a scan.
+                    EXPECT_LE(double(got.size()), 1.05 * double(expected.size()));
+                } else {
+                    EXPECT_TRUE(got == expected) << "differs from the plain encode";
+                }
             }
         }
     }

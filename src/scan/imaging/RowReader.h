@@ -41,7 +41,6 @@ public:
     void rowInto(std::int32_t y, std::uint8_t* dst) const;
     std::size_t rowBytes() const;
     const Bitmap& bitmap() const { return bitmap_; }
-    PixelLayout layout() const { return layout_; }
 
 private:
     const Bitmap& bitmap_;

@@ -43,8 +43,9 @@ int save(const char* path, const OutputPage& page, RowReader& rows) {
 }  // namespace
 
 PixelLayout layoutFor(int format, int bitsPerPixel) {
-    // Only TIFF has no way to take the BMP's own order of blue, green, red.
-    if (bitsPerPixel == 24) return isTiff(format) ? PixelLayout::Rgb24 : PixelLayout::Bgr24;
+    // JPEG takes the BMP's own order of blue, green, red; TIFF and PNG rows are converted on
+    // the workers that encode them.
+    if (bitsPerPixel == 24) return format == FormatBmp || format == FormatJpeg ? PixelLayout::Bgr24 : PixelLayout::Rgb24;
     if (bitsPerPixel == 8) return PixelLayout::Grey8;
     return isTiff(format) ? PixelLayout::BitsBlackOne : PixelLayout::BitsWhiteOne;
 }

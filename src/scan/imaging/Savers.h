@@ -1,4 +1,5 @@
-// The writers behind L_SaveFile, one per codec, each fed row by row by a RowReader.
+// The writers behind L_SaveFile, one per codec, each fed by a RowReader: row by row, or
+// strips and bands of rows converted on the workers that encode them.
 #pragma once
 
 #include <cstdint>
