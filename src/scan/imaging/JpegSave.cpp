@@ -102,10 +102,15 @@ private:
     std::array<JSAMPARRAY, 3> planes_{};
 };
 
+// Rows that are the bitmap's own go a group at a time, converted ones one by one.
 void writeRows(jpeg_compress_struct& info, RowReader& rows) {
+    constexpr JDIMENSION kGroup = 16;
+    std::array<JSAMPROW, kGroup> group;
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rows.row(std::int32_t(info.next_scanline)));
-        jpeg_write_scanlines(&info, &row, 1);
+        const JDIMENSION first = info.next_scanline;
+        const JDIMENSION count = rows.inPlace() ? std::min(kGroup, info.image_height - first) : 1;
+        for (JDIMENSION i = 0; i < count; ++i) group[i] = const_cast<JSAMPROW>(rows.row(std::int32_t(first + i)));
+        jpeg_write_scanlines(&info, group.data(), count);
     }
 }
 

@@ -41,6 +41,8 @@ public:
     void rowInto(std::int32_t y, std::uint8_t* dst) const;
     std::size_t rowBytes() const;
     const Bitmap& bitmap() const { return bitmap_; }
+    // The codec's rows are the bitmap's own: row(y) is bitmap().row(y).
+    bool inPlace() const { return !converts_; }
 
 private:
     const Bitmap& bitmap_;
