@@ -25,7 +25,7 @@ if [ -z "$build" ]; then
   (cd "$repo" && cmake --preset windows >/dev/null && cmake --build --preset windows -j6 --target $targets)
 else
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+        -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" -j6 --target $targets
 fi
 build=$(realpath "$build")
@@ -97,18 +97,21 @@ echo
 echo "$pages pages, A4 300 dpi: colour, grey, 1-bit in turn. JPEG and PDF on the colour and grey pages,"
 echo "PackBits and PNG on all, Group 4 on the 1-bit pages. Theirs: cjpeg -quality 75, cjpeg + img2pdf,"
 echo "tiffcp -c packbits / -c g4 from uncompressed TIFF, $magick to PNG (one process per page)."
-awk -F'\t' '
+BENCH_CORES=$(nproc) awk -F'\t' '
   function mark(ok) { return ok ? "met" : "missed" }
   FNR == NR && $1 == "result" { ours[$2] = $3 / $4; ours_bytes[$2] = $5; next }
   FNR == NR && $1 == "peak_working_set" { peak = $2; next }
   FNR == NR && $1 == "raw_page" { raw = $2; next }
+  FNR == NR && $1 == "cores" { cores = $2; next }
+  FNR == NR && $1 == "stage" { stage[++stages] = $0; next }
   $1 == "theirs" { theirs[$2] = $3 / $4; next }
   $1 == "theirs_png_bytes" { png_bytes = $2 }
   END {
+    printf "%d cores (%d to the conversion under Wine)\n\n", ENVIRON["BENCH_CORES"], cores
     split("jpeg pdf packbits g4 png", order, " ")
     label["jpeg"] = "JPEG"; label["pdf"] = "PDF"; label["packbits"] = "TIFF PackBits"
     label["g4"] = "TIFF Group 4"; label["png"] = "PNG"
-    target["jpeg"] = 1.2; target["pdf"] = 1.2; target["packbits"] = 1.0; target["g4"] = 1.0; target["png"] = 1.0
+    target["jpeg"] = 2.0; target["pdf"] = 2.0; target["packbits"] = 1.5; target["g4"] = 1.5; target["png"] = 2.0
     printf "%-14s %12s %14s %7s %8s  %s\n", "format", "ours pages/s", "theirs pages/s", "ratio", "target", "result"
     for (i = 1; i <= 5; ++i) {
       f = order[i]; ratio = ours[f] / theirs[f]
@@ -120,6 +123,13 @@ awk -F'\t' '
     limit = raw + 30e6
     printf "Peak working set %.1f MB, limit one raw page %.1f MB + 30 MB = %.1f MB  %s\n",
            peak / 1e6, raw / 1e6, limit / 1e6, mark(peak <= limit)
+    printf "\nOne page, best of 5 runs, ms: convert is the row conversion the codec needs, write one write of\n"
+    printf "the output'"'"'s bytes, encode the rest of the save; whole is load, save and free.\n"
+    printf "%-7s %-9s %7s %8s %7s %7s %6s %7s\n", "page", "format", "load", "convert", "encode", "write", "free", "whole"
+    for (i = 1; i <= stages; ++i) {
+      split(stage[i], s, "\t")
+      printf "%-7s %-9s %7.1f %8.1f %7.1f %7.1f %6.1f %7.1f\n", s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9]
+    }
   }' "$work/ours.txt" "$work/theirs.txt"
 
 # The card copy: the shell's copy shows its progress window, so it runs with a display.

@@ -10,11 +10,12 @@ struct PageBitmapInfo {
     RGBQUAD colours[256];
 };
 
-// Rows run top-down in memory; grey levels and 1-bit pages (1 white) get their table.
+// Rows lie as the bitmap keeps them (bottom-up when mapped from the page's file); grey levels
+// and 1-bit pages (1 white) get their table.
 void describe(const imaging::Bitmap& bitmap, PageBitmapInfo& info) {
     info.header.biSize = sizeof info.header;
     info.header.biWidth = bitmap.width;
-    info.header.biHeight = -bitmap.height;
+    info.header.biHeight = bitmap.bottomUp ? bitmap.height : -bitmap.height;
     info.header.biPlanes = 1;
     info.header.biBitCount = static_cast<WORD>(bitmap.bitsPerPixel);
     info.header.biCompression = BI_RGB;

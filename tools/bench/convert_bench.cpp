@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "KsImgPDF.h"
+#include "Stages.h"
 #include "TestPage.h"
 #include "scan/ScanFileInfo.h"
 #include "scan/imaging/Imaging.h"
@@ -192,5 +193,7 @@ int main(int argc, char** argv) {
     const long long rawPage = imaging::bytesPerLineOf(bench::kPageWidth, 24) * bench::kPageHeight;
     std::printf("peak_working_set\t%llu\nraw_page\t%lld\n", static_cast<unsigned long long>(memory.PeakWorkingSetSize),
                 rawPage);
+    // After the peak is taken: the stages run each page several times.
+    bench::printStages(pages[0].path, pages[1].path, pages[2].path, out);
     return 0;
 }

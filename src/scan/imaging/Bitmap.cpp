@@ -1,6 +1,7 @@
 #include <cstring>
 #include <new>
 
+#include "scan/imaging/BmpLoad.h"
 #include "scan/imaging/Savers.h"
 
 namespace imaging {
@@ -13,7 +14,7 @@ constexpr std::int64_t kMaxPageBytes = std::int64_t(1) << 30;
 
 std::int64_t bytesPerLineOf(std::int64_t width, int bitsPerPixel) { return (width * bitsPerPixel + 31) / 32 * 4; }
 
-int allocateBitmap(Bitmap& bitmap, std::int32_t width, std::int32_t height, int bitsPerPixel) {
+int allocateUncleared(Bitmap& bitmap, std::int32_t width, std::int32_t height, int bitsPerPixel) {
     if (width <= 0 || height <= 0 || (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24))
         return ErrorInvalidParameter;
     const std::int64_t bytesPerLine = bytesPerLineOf(width, bitsPerPixel);
@@ -21,9 +22,15 @@ int allocateBitmap(Bitmap& bitmap, std::int32_t width, std::int32_t height, int 
     const std::size_t size = std::size_t(bytesPerLine) * std::size_t(height);
     std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[size]);
     if (!pixels) return ErrorNoMemory;
-    std::memset(pixels.get(), 0, size);
     bitmap = Bitmap{width, height, bitsPerPixel, std::int32_t(bytesPerLine), 0, 0, std::move(pixels)};
     return Success;
+}
+
+int allocateBitmap(Bitmap& bitmap, std::int32_t width, std::int32_t height, int bitsPerPixel) {
+    const int result = allocateUncleared(bitmap, width, height, bitsPerPixel);
+    if (result == Success)
+        std::memset(bitmap.pixels.get(), 0, std::size_t(bitmap.bytesPerLine) * std::size_t(bitmap.height));
+    return result;
 }
 
 void freeBitmap(Bitmap& bitmap) noexcept { bitmap = Bitmap{}; }

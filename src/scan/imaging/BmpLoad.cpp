@@ -1,10 +1,10 @@
 #include "scan/imaging/BmpLoad.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
-#include <new>
 
 #include "scan/imaging/BmpFormat.h"
+#include "scan/imaging/MappedFile.h"
 #include "scan/imaging/RowReader.h"
 #include "scan/imaging/Savers.h"
 
@@ -31,22 +31,6 @@ struct Layout {
     std::int32_t yPixelsPerMetre = 0;
     bool colourPalette = false;
     std::array<Rgb, 256> palette{};  // entries past the file's are black
-};
-
-class FileSource : public ByteSource {
-public:
-    explicit FileSource(std::FILE* file) : file_(file) {
-        if (std::fseek(file, 0, SEEK_END) == 0) size_ = std::ftell(file);
-    }
-    bool known() const { return size_ >= 0; }
-    std::uint64_t size() const override { return std::uint64_t(size_); }
-    bool read(std::uint64_t offset, void* buffer, std::size_t size) override {
-        return std::fseek(file_, long(offset), SEEK_SET) == 0 && std::fread(buffer, 1, size, file_) == size;
-    }
-
-private:
-    std::FILE* file_;
-    long size_ = -1;
 };
 
 bool validInfoHeaderSize(std::uint32_t size) {
@@ -97,19 +81,35 @@ int readLayout(ByteSource& source, Layout& layout) {
     return readPalette(source, kFileHeaderSize + infoSize, get32(info + 32), layout);
 }
 
-// 1-bit rows: each bit value becomes white when its palette entry is light.
-void mapBits(std::uint8_t* row, std::size_t bytes, const Layout& layout) {
+// 1-bit rows: each bit value becomes white when its palette entry is light. The plain
+// black-and-white palette leaves the rows as they are.
+void mapBits(Bitmap& page, const Layout& layout) {
     auto light = [&](int i) {
         const Rgb& c = layout.palette[std::size_t(i)];
         return luminance(c.red, c.green, c.blue) >= kWhiteThreshold;
     };
     const std::uint8_t ones = light(1) ? 0xFF : 0, zeros = light(0) ? 0xFF : 0;
     if (ones == 0xFF && zeros == 0) return;
-    for (std::size_t i = 0; i < bytes; ++i) row[i] = std::uint8_t((row[i] & ones) | (~row[i] & zeros));
+    for (std::int32_t y = 0; y < page.height; ++y) {
+        std::uint8_t* row = page.row(y);
+        for (std::int32_t i = 0; i < page.bytesPerLine; ++i)
+            row[i] = std::uint8_t((row[i] & ones) | (~row[i] & zeros));
+    }
 }
 
-void mapGrey(std::uint8_t* row, std::int32_t width, const Layout& layout) {
-    for (std::int32_t x = 0; x < width; ++x) row[x] = layout.palette[row[x]].red;
+// 8-bit rows take their palette's levels, unless it is the plain ramp from black to white.
+void mapGrey(Bitmap& page, const Layout& layout) {
+    std::array<std::uint8_t, 256> levels;
+    bool plain = true;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        levels[i] = layout.palette[i].red;
+        plain = plain && levels[i] == i;
+    }
+    if (plain) return;
+    for (std::int32_t y = 0; y < page.height; ++y) {
+        std::uint8_t* row = page.row(y);
+        for (std::int32_t x = 0; x < page.width; ++x) row[x] = levels[row[x]];
+    }
 }
 
 void expandColour(const std::uint8_t* src, std::int32_t width, const Layout& layout, std::uint8_t* dst) {
@@ -122,24 +122,43 @@ void expandColour(const std::uint8_t* src, std::int32_t width, const Layout& lay
     }
 }
 
-int readRows(ByteSource& source, const Layout& layout, Bitmap& page) {
-    std::unique_ptr<std::uint8_t[]> fileRow;
+// A palette with colour in it: the page becomes 24 bits in a block of its own.
+int expandPage(const Layout& layout, Bitmap& page) {
+    Bitmap colour;
+    const int result = allocateUncleared(colour, layout.width, layout.height, 24);
+    if (result != Success) return result;
+    const std::size_t used = std::size_t(layout.width) * 3;
+    for (std::int32_t y = 0; y < page.height; ++y) {
+        std::uint8_t* row = colour.row(y);
+        expandColour(page.row(y), layout.width, layout, row);
+        std::fill(row + used, row + colour.bytesPerLine, std::uint8_t(0));
+    }
+    colour.xResolution = page.xResolution;
+    colour.yResolution = page.yResolution;
+    page = std::move(colour);
+    return Success;
+}
+
+// The file's rows, where they are, made into the page the bitmap describes.
+int finishPage(const Layout& layout, PixelBuffer rows, Bitmap& bitmap) {
+    Bitmap page;
+    page.width = layout.width;
+    page.height = layout.height;
+    page.bitsPerPixel = layout.bits;
+    page.bytesPerLine = std::int32_t(layout.stride);
+    page.pixels = std::move(rows);
+    page.bottomUp = !layout.topDown;
+    page.xResolution = dotsPerInch(layout.xPixelsPerMetre);
+    page.yResolution = dotsPerInch(layout.yPixelsPerMetre);
     if (layout.colourPalette) {
-        fileRow.reset(new (std::nothrow) std::uint8_t[layout.stride]);
-        if (!fileRow) return ErrorNoMemory;
+        const int result = expandPage(layout, page);
+        if (result != Success) return result;
+    } else if (layout.bits == 8) {
+        mapGrey(page, layout);
+    } else if (layout.bits == 1) {
+        mapBits(page, layout);
     }
-    for (std::int32_t i = 0; i < layout.height; ++i) {
-        std::uint8_t* row = page.row(layout.topDown ? i : layout.height - 1 - i);
-        std::uint8_t* target = layout.colourPalette ? fileRow.get() : row;
-        if (!source.read(layout.dataOffset + std::uint64_t(i) * layout.stride, target, layout.stride))
-            return ErrorFileRead;
-        if (layout.colourPalette)
-            expandColour(target, layout.width, layout, row);
-        else if (layout.bits == 8)
-            mapGrey(row, layout.width, layout);
-        else if (layout.bits == 1)
-            mapBits(row, layout.stride, layout);
-    }
+    bitmap = std::move(page);
     return Success;
 }
 
@@ -149,22 +168,28 @@ int loadBmp(ByteSource& source, Bitmap& bitmap) noexcept {
     Layout layout;
     int result = readLayout(source, layout);
     if (result != Success) return result;
-    Bitmap page;
-    result = allocateBitmap(page, layout.width, layout.height, layout.colourPalette ? 24 : layout.bits);
-    if (result == Success) result = readRows(source, layout, page);
+    Bitmap rows;
+    result = allocateUncleared(rows, layout.width, layout.height, layout.bits);
     if (result != Success) return result;
-    page.xResolution = dotsPerInch(layout.xPixelsPerMetre);
-    page.yResolution = dotsPerInch(layout.yPixelsPerMetre);
-    bitmap = std::move(page);
-    return Success;
+    const std::size_t bytes = std::size_t(layout.stride) * std::size_t(layout.height);
+    if (!source.read(layout.dataOffset, rows.pixels.get(), bytes)) return ErrorFileRead;
+    return finishPage(layout, std::move(rows.pixels), bitmap);
 }
 
 int L_LoadBitmap(const char* path, Bitmap& bitmap) noexcept {
     if (!path || !*path) return ErrorInvalidParameter;
-    UniqueFile file(std::fopen(path, "rb"));
-    if (!file) return ErrorFileOpen;
-    FileSource source(file.get());
-    return source.known() ? loadBmp(source, bitmap) : ErrorFileRead;
+    MappedFile file;
+    int result = mapFile(path, file);
+    if (result != Success) return result;
+    // Owns the view from here; the rows start at the pixel offset within it.
+    PixelBuffer view(file.bytes, PixelRelease(unmapFile, file.bytes, file.size));
+    MemorySource source({file.bytes, file.size});
+    Layout layout;
+    result = readLayout(source, layout);
+    if (result != Success) return result;
+    const PixelRelease release = view.get_deleter();
+    PixelBuffer rows(view.release() + layout.dataOffset, release);
+    return finishPage(layout, std::move(rows), bitmap);
 }
 
 }  // namespace imaging

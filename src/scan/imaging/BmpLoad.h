@@ -33,6 +33,9 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
+// allocateBitmap without clearing the pixels, for pages whose every byte is written next.
+int allocateUncleared(Bitmap& bitmap, std::int32_t width, std::int32_t height, int bitsPerPixel);
+
 // Replaces bitmap with the page on success and leaves it alone on failure.
 int loadBmp(ByteSource& source, Bitmap& bitmap) noexcept;
 

@@ -49,7 +49,7 @@ int saveBmp(const char* path, const OutputPage& page, RowReader& rows) {
     if (imageSize > 0xFFFFFFFFll - 2048) return ErrorPageTooLarge;
     const Headers header = headers(page, std::uint32_t(imageSize));
 
-    UniqueFile file(std::fopen(path, "wb"));
+    UniqueFile file = openOutput(path, "wb");
     if (!file) return ErrorFileOpen;
     if (std::fwrite(header.bytes.data(), 1, header.length, file.get()) != header.length) return ErrorFileWrite;
     const std::uint8_t padding[4] = {};

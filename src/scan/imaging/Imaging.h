@@ -4,6 +4,7 @@
 // library's result codes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -35,10 +36,31 @@ inline constexpr int FormatPng = 75;
 // Save flags: append the page to an existing TIFF. Other bits have no effect.
 inline constexpr unsigned SaveAppendPage = 4;
 
-// One page in memory. Rows run top-down, each bytesPerLine long (padded to 4 bytes as in a
-// BMP). 24 bits: blue, green, red. 8 bits: grey level, 0 black. 1 bit: most significant bit
-// first, 1 white. A BMP with a grey palette loads into these levels; one whose palette has
-// any colour in it loads as 24 bits.
+// Gives back a page's pixels: delete[] for an array of the library's own, or the release
+// function for memory it does not own (a mapped file's view).
+struct PixelRelease {
+    void (*release)(void* block, std::size_t size) = nullptr;
+    void* block = nullptr;
+    std::size_t size = 0;
+
+    PixelRelease() = default;
+    PixelRelease(void (*function)(void*, std::size_t), void* mapped, std::size_t bytes)
+        : release(function), block(mapped), size(bytes) {}
+    PixelRelease(std::default_delete<std::uint8_t[]>) {}  // NOLINT: arrays convert as they are
+    void operator()(std::uint8_t* pixels) const {
+        if (release)
+            release(block, size);
+        else
+            delete[] pixels;
+    }
+};
+using PixelBuffer = std::unique_ptr<std::uint8_t[], PixelRelease>;
+
+// One page in memory. row(y) is row y from the top, bytesPerLine long (padded to 4 bytes as
+// in a BMP); the rows lie bottom-up in memory when bottomUp is set, as in a BMP file mapped
+// where it is, so go through row(). 24 bits: blue, green, red. 8 bits: grey level, 0 black.
+// 1 bit: most significant bit first, 1 white. A BMP with a grey palette loads into these
+// levels; one whose palette has any colour in it loads as 24 bits.
 struct Bitmap {
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -46,10 +68,14 @@ struct Bitmap {
     std::int32_t bytesPerLine = 0;
     std::int32_t xResolution = 0;  // dots per inch, 0 when unknown
     std::int32_t yResolution = 0;
-    std::unique_ptr<std::uint8_t[]> pixels;
+    PixelBuffer pixels;
+    bool bottomUp = false;
 
-    const std::uint8_t* row(std::int32_t y) const { return pixels.get() + std::size_t(y) * bytesPerLine; }
-    std::uint8_t* row(std::int32_t y) { return pixels.get() + std::size_t(y) * bytesPerLine; }
+    const std::uint8_t* row(std::int32_t y) const { return pixels.get() + offsetOf(y); }
+    std::uint8_t* row(std::int32_t y) { return pixels.get() + offsetOf(y); }
+
+private:
+    std::size_t offsetOf(std::int32_t y) const { return std::size_t(bottomUp ? height - 1 - y : y) * bytesPerLine; }
 };
 
 // Bytes per line of a row of that many pixels, padded to 4 bytes.

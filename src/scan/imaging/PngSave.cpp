@@ -1,6 +1,6 @@
 #include <png.h>
 
-#include "scan/imaging/Savers.h"
+#include "scan/imaging/PngBands.h"
 
 namespace imaging {
 namespace {
@@ -33,30 +33,28 @@ void describe(png_structp png, png_infop info, const OutputPage& page) {
                      png_uint_32(pixelsPerMetre(page.yResolution)), PNG_RESOLUTION_METER);
 }
 
-// Nothing here may own resources: a libpng error jumps straight back into this frame.
-int compress(png_structp png, png_infop info, PngIo& io, const OutputPage& page, RowReader& rows) {
+// The header only; nothing here may own resources: a libpng error jumps straight back into
+// this frame.
+int writeHeader(png_structp png, png_infop info, PngIo& io, const OutputPage& page) {
     if (setjmp(png_jmpbuf(png))) return io.writeFailed ? ErrorFileWrite : ErrorCodec;
     png_set_write_fn(png, &io, writeData, flushData);
     describe(png, info, page);
     png_write_info(png, info);
-    for (std::int32_t y = 0; y < page.height; ++y) {
-        png_write_row(png, rows.row(y));
-    }
-    png_write_end(png, info);
     return Success;
 }
 
 }  // namespace
 
 int savePng(const char* path, const OutputPage& page, RowReader& rows) {
-    UniqueFile file(std::fopen(path, "wb"));
+    UniqueFile file = openOutput(path, "wb");
     if (!file) return ErrorFileOpen;
     PngIo io{file.get()};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, leave, keepQuiet);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     int result = ErrorNoMemory;
-    if (info) result = compress(png, info, io, page, rows);
+    if (info) result = writeHeader(png, info, io, page);
     png_destroy_write_struct(&png, &info);
+    if (result == Success) result = writePngBands(file.get(), page, rows);
     return result == Success ? closeWritten(file) : result;
 }
 

@@ -99,4 +99,11 @@ const std::uint8_t* RowReader::row(std::int32_t y) {
     return converted_.get();
 }
 
+void RowReader::rowInto(std::int32_t y, std::uint8_t* dst) const {
+    if (converts_)
+        convertRow(bitmap_.row(y), bitmap_.bitsPerPixel, bitmap_.width, layout_, dst);
+    else
+        std::memcpy(dst, bitmap_.row(y), rowBytes());
+}
+
 }  // namespace imaging

@@ -37,7 +37,12 @@ public:
     int prepare();
     // Row y converted, rowBytes() long.
     const std::uint8_t* row(std::int32_t y);
+    // Row y converted into dst, rowBytes() long; safe on several threads at once.
+    void rowInto(std::int32_t y, std::uint8_t* dst) const;
     std::size_t rowBytes() const;
+    const Bitmap& bitmap() const { return bitmap_; }
+    // The codec's rows are the bitmap's own: row(y) is bitmap().row(y).
+    bool inPlace() const { return !converts_; }
 
 private:
     const Bitmap& bitmap_;

@@ -43,7 +43,9 @@ int save(const char* path, const OutputPage& page, RowReader& rows) {
 }  // namespace
 
 PixelLayout layoutFor(int format, int bitsPerPixel) {
-    if (bitsPerPixel == 24) return format == FormatBmp ? PixelLayout::Bgr24 : PixelLayout::Rgb24;
+    // JPEG takes the BMP's own order of blue, green, red; TIFF and PNG rows are converted on
+    // the workers that encode them.
+    if (bitsPerPixel == 24) return format == FormatBmp || format == FormatJpeg ? PixelLayout::Bgr24 : PixelLayout::Rgb24;
     if (bitsPerPixel == 8) return PixelLayout::Grey8;
     return isTiff(format) ? PixelLayout::BitsBlackOne : PixelLayout::BitsWhiteOne;
 }

@@ -1,4 +1,5 @@
-// The writers behind L_SaveFile, one per codec, each fed row by row by a RowReader.
+// The writers behind L_SaveFile, one per codec, each fed by a RowReader: row by row, or
+// strips and bands of rows converted on the workers that encode them.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,15 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens an output file with a buffer large enough that a page goes out in a few writes
+// rather than in the C runtime's pieces of 4 KB.
+inline UniqueFile openOutput(const char* path, const char* mode) {
+    constexpr std::size_t kOutputBuffer = std::size_t(1) << 20;
+    UniqueFile file(std::fopen(path, mode));
+    if (file) std::setvbuf(file.get(), nullptr, _IOFBF, kOutputBuffer);
+    return file;
+}
 
 // Closes the file; a failure there means buffered output never reached it.
 inline int closeWritten(UniqueFile& file) { return std::fclose(file.release()) == 0 ? Success : ErrorFileWrite; }

@@ -1,13 +1,17 @@
-#include <tiffio.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
-#include "scan/imaging/Savers.h"
+#include "scan/imaging/TiffCodec.h"
 
 namespace imaging {
 namespace {
+
+// Strips of about 256 KB: libtiff's default of 8 KB makes a strip, and its bookkeeping,
+// of every row of a 300 dpi page. Group 4 strips are smaller, so that a 1-bit page has
+// enough of them to share among the workers; each costs a few bytes of its own.
+constexpr tmsize_t kStripBytes = 256 * 1024;
+constexpr tmsize_t kGroup4StripBytes = 32 * 1024;
 
 // libtiff works on our own stdio file, so a failed open and a failed write can be told apart.
 std::FILE* fileOf(thandle_t handle) { return static_cast<std::FILE*>(handle); }
@@ -34,25 +38,8 @@ toff_t sizeProc(thandle_t h) {
     return toff_t(size);
 }
 
-int closeProc(thandle_t) { return 0; }
-int mapProc(thandle_t, void**, toff_t*) { return 0; }
-void unmapProc(thandle_t, void*, toff_t) {}
-int quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
-struct TiffCloser {
-    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
-};
-using UniqueTiff = std::unique_ptr<TIFF, TiffCloser>;
-
 UniqueTiff open(const char* path, const char* mode, std::FILE* file) {
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    if (!options) return nullptr;
-    TIFFOpenOptionsSetErrorHandlerExtR(options, quiet, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, quiet, nullptr);
-    UniqueTiff tiff(TIFFClientOpenExt(path, mode, file, readProc, writeProc, seekProc, closeProc, sizeProc,
-                                      mapProc, unmapProc, options));
-    TIFFOpenOptionsFree(options);
-    return tiff;
+    return UniqueTiff(openClient(path, mode, file, {readProc, writeProc, seekProc, sizeProc}));
 }
 
 std::uint16_t compressionOf(int format) {
@@ -64,7 +51,34 @@ std::uint16_t compressionOf(int format) {
     }
 }
 
-constexpr tmsize_t kStripBytes = 256 * 1024;
+// A failing write leaves the stream's error flag behind; anything else is libtiff's refusal.
+int failureOf(std::FILE* file) { return std::ferror(file) ? ErrorFileWrite : ErrorCodec; }
+
+int writePage(TIFF* tiff, const OutputPage& page, const RowReader& rows, std::FILE* file) {
+    describe(tiff, page);
+    const int result = writeStrips(tiff, page, rows);
+    if (result == ErrorCodec) return failureOf(file);
+    if (result != Success) return result;
+    return TIFFWriteDirectory(tiff) ? Success : failureOf(file);
+}
+
+int closeProc(thandle_t) { return 0; }
+int mapProc(thandle_t, void**, toff_t*) { return 0; }
+void unmapProc(thandle_t, void*, toff_t) {}
+int quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+}  // namespace
+
+TIFF* openClient(const char* name, const char* mode, thandle_t client, const TiffProcedures& procedures) {
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) return nullptr;
+    TIFFOpenOptionsSetErrorHandlerExtR(options, quiet, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, quiet, nullptr);
+    TIFF* tiff = TIFFClientOpenExt(name, mode, client, procedures.read, procedures.write, procedures.seek, closeProc,
+                                   procedures.size, mapProc, unmapProc, options);
+    TIFFOpenOptionsFree(options);
+    return tiff;
+}
 
 void describe(TIFF* tiff, const OutputPage& page) {
     const bool colour = page.bitsPerPixel == 24;
@@ -76,12 +90,12 @@ void describe(TIFF* tiff, const OutputPage& page) {
     // 1 bit is written white-is-zero, as fax pages are.
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
                  colour ? PHOTOMETRIC_RGB : page.bitsPerPixel == 8 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compressionOf(page.format));
-    // Strips of about 256 KB: libtiff's default of 8 KB makes a strip, and its bookkeeping,
-    // of every row of a 300 dpi page.
+    const std::uint16_t compression = compressionOf(page.format);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
     const tmsize_t scanline = TIFFScanlineSize(tiff);
+    const tmsize_t stripBytes = compression == COMPRESSION_CCITTFAX4 ? kGroup4StripBytes : kStripBytes;
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP,
-                 std::uint32_t(scanline > 0 ? std::max<tmsize_t>(1, kStripBytes / scanline) : 1));
+                 std::uint32_t(scanline > 0 ? std::max<tmsize_t>(1, stripBytes / scanline) : 1));
     if (page.xResolution > 0 && page.yResolution > 0) {
         TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
         TIFFSetField(tiff, TIFFTAG_XRESOLUTION, float(page.xResolution));
@@ -93,25 +107,11 @@ void describe(TIFF* tiff, const OutputPage& page) {
     }
 }
 
-// A failing write leaves the stream's error flag behind; anything else is libtiff's refusal.
-int failureOf(std::FILE* file) { return std::ferror(file) ? ErrorFileWrite : ErrorCodec; }
-
-int writePage(TIFF* tiff, const OutputPage& page, RowReader& rows, std::FILE* file) {
-    describe(tiff, page);
-    for (std::int32_t y = 0; y < page.height; ++y) {
-        const std::uint8_t* row = rows.row(y);
-        if (TIFFWriteScanline(tiff, const_cast<std::uint8_t*>(row), std::uint32_t(y), 0) < 0) return failureOf(file);
-    }
-    return TIFFWriteDirectory(tiff) ? Success : failureOf(file);
-}
-
-}  // namespace
-
 int saveTiff(const char* path, const OutputPage& page, RowReader& rows) {
     // A page to append goes into the file that is there; without one the file starts anew.
-    UniqueFile file(page.appendPage ? std::fopen(path, "r+b") : nullptr);
+    UniqueFile file(page.appendPage ? openOutput(path, "r+b") : nullptr);
     const bool appending = file != nullptr;
-    if (!file) file.reset(std::fopen(path, "w+b"));
+    if (!file) file = openOutput(path, "w+b");
     if (!file) return ErrorFileOpen;
     UniqueTiff tiff = open(path, appending ? "a" : "w", file.get());
     if (!tiff) return appending ? ErrorFileFormat : failureOf(file.get());
