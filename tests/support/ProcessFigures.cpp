@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <psapi.h>
 
-#include <gtest/gtest.h>
+#include <sstream>
 
 namespace testenv {
 
@@ -28,21 +28,22 @@ ProcessFigures ProcessFigures::sample() {
     return figures;
 }
 
-void expectFlat(const std::vector<ProcessFigures>& samples, const FlatBounds& bounds) {
-    ASSERT_GE(samples.size(), 2u) << "a trend needs two samples";
+std::vector<std::string> growthBeyond(const std::vector<ProcessFigures>& samples, const FlatBounds& bounds) {
+    std::vector<std::string> excess;
+    if (samples.size() < 2) return {"a trend needs two samples"};
     const ProcessFigures& first = samples.front();
     for (std::size_t i = 1; i < samples.size(); ++i) {
         const ProcessFigures& later = samples[i];
-        SCOPED_TRACE(testing::Message() << "sample " << i << " against the first");
-        EXPECT_LE(later.newHandle, first.newHandle + bounds.handleSlots * kHandleStep)
-            << std::hex << "new handle 0x" << later.newHandle << ", first 0x" << first.newHandle;
-        EXPECT_NE(TLS_OUT_OF_INDEXES, later.newTlsIndex);
-        EXPECT_LE(later.newTlsIndex, first.newTlsIndex + bounds.tlsSlots)
-            << "new TLS index " << later.newTlsIndex << ", first " << first.newTlsIndex;
-        if (bounds.workingSetBytes)
-            EXPECT_LE(later.workingSetBytes, first.workingSetBytes + *bounds.workingSetBytes)
-                << "working set " << later.workingSetBytes << ", first " << first.workingSetBytes;
+        std::ostringstream line;
+        if (later.newHandle > first.newHandle + bounds.handleSlots * kHandleStep)
+            line << std::hex << " new handle 0x" << later.newHandle << " (first 0x" << first.newHandle << ")" << std::dec;
+        if (later.newTlsIndex == TLS_OUT_OF_INDEXES || later.newTlsIndex > first.newTlsIndex + bounds.tlsSlots)
+            line << " new TLS index " << later.newTlsIndex << " (first " << first.newTlsIndex << ")";
+        if (bounds.workingSetBytes && later.workingSetBytes > first.workingSetBytes + *bounds.workingSetBytes)
+            line << " working set " << later.workingSetBytes << " bytes (first " << first.workingSetBytes << ")";
+        if (!line.str().empty()) excess.push_back("sample " + std::to_string(i) + ":" + line.str());
     }
+    return excess;
 }
 
 }  // namespace testenv

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace testenv {
@@ -24,7 +25,8 @@ struct FlatBounds {
     std::optional<std::size_t> workingSetBytes = 4u << 20;  // unchecked when empty
 };
 
-// Fails, naming the sample, when a later sample exceeds the first by more than the bounds.
-void expectFlat(const std::vector<ProcessFigures>& samples, const FlatBounds& bounds = {});
+// Every way in which a later sample exceeds the first by more than the bounds, one line
+// each naming the sample; empty when the run stayed flat.
+std::vector<std::string> growthBeyond(const std::vector<ProcessFigures>& samples, const FlatBounds& bounds);
 
 }  // namespace testenv

@@ -2,7 +2,7 @@
 // every cycle gives back what it took, so neither handles nor thread-local slots run out.
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "FctlHarness.h"
@@ -34,6 +34,6 @@ TEST(LoadCycles, HandlesAndTlsSlotsStayFlat) {
     }
     // Under this Wine every C++ DLL built here, a minimal one too, leaves about 4 KB of working
     // set behind per load and unload: memory is not what this checks.
-    expectFlat(samples, {.workingSetBytes = std::nullopt});
+    EXPECT_EQ(std::vector<std::string>{}, growthBeyond(samples, {.workingSetBytes = std::nullopt}));
     FreeLibrary(spooler);
 }

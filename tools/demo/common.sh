@@ -53,3 +53,24 @@ expected_starts() {  # EXPECTED
   n=$(grep -o 'started [0-9]*' <<< "$1" | grep -o '[0-9]*$')
   echo "${n:-0}"
 }
+
+# The installed panel in RUN/panel: host, library, the sibling modules it loads, the
+# stand-ins that play the programs it hands over to, and the settings file given. RUN is
+# emptied first. Exports the stand-ins' logs into RUN and a temporary folder of the run's
+# own for the scanned pages and the e-mail work folder.
+install_panel() {  # RUN BINDIR SETTINGS
+  local run=$1 bin=$2 file
+  rm -rf "$run" && mkdir -p "$run/panel" "$run/temp"
+  for file in ksqdMCtl.exe ksqdFCtl.dll KsDbgOut.dll ksqddctl.dll KsImgPDF.dll ksqdtwn.dll ksqdwia.dll \
+              fctl_mapi.dll fctl_recorder.exe; do
+    cp "$bin/$file" "$run/panel/"
+  done
+  cp "$3" "$run/panel/ksqddctl.ini"
+  export KSDBGOUT_LOG KSQDDCTL_CALLLOG KSQDSCAN_CALLLOG TMP TEMP
+  KSDBGOUT_LOG=$(windows_path "$run/trace.log")
+  KSQDDCTL_CALLLOG=$(windows_path "$run/datactl-calls.log")
+  KSQDSCAN_CALLLOG=$(windows_path "$run/scanner-calls.log")
+  TMP=$(windows_path "$run/temp") TEMP=$TMP
+  export KSQDSCAN_SHEETS=2
+  unset KSQDDCTL_SETTINGS KSQDSCAN_FAIL KSQDSCAN_SOURCE KSQDSCAN_UI KSQDSCAN_COUNT KSQDSCAN_LIST FCTL_MAPI_RESULT
+}

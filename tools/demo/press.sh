@@ -11,25 +11,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 run=${1:?RUN} prefix=${2:?PREFIX} bin=${3:?BINDIR}
 shift 3
 
-# The installed panel: host, library, the sibling modules it loads and the stand-ins that
-# play the programs it hands over to.
 panel=$run/panel
-rm -rf "$run" && mkdir -p "$panel" "$run/temp"
-for file in ksqdMCtl.exe ksqdFCtl.dll KsDbgOut.dll ksqddctl.dll KsImgPDF.dll ksqdtwn.dll ksqdwia.dll \
-            fctl_mapi.dll fctl_recorder.exe; do
-  cp "$bin/$file" "$panel/"
-done
-cp "$settings" "$panel/"
-
-# The stand-ins log into the run folder; the scanned pages and the e-mail work folder go
-# into a temporary folder of the run's own.
-export KSDBGOUT_LOG KSQDDCTL_CALLLOG KSQDSCAN_CALLLOG TMP TEMP
-KSDBGOUT_LOG=$(windows_path "$run/trace.log")
-KSQDDCTL_CALLLOG=$(windows_path "$run/datactl-calls.log")
-KSQDSCAN_CALLLOG=$(windows_path "$run/scanner-calls.log")
-TMP=$(windows_path "$run/temp") TEMP=$TMP
-export KSQDSCAN_SHEETS=2
-unset KSQDDCTL_SETTINGS KSQDSCAN_FAIL KSQDSCAN_SOURCE KSQDSCAN_UI KSQDSCAN_COUNT KSQDSCAN_LIST FCTL_MAPI_RESULT
+install_panel "$run" "$bin" "$settings"
 
 mapfile -t rows < <(presses "$@")
 [ ${#rows[@]} -gt 0 ] || { echo "no such button in $press_list: $*" >&2; exit 2; }
