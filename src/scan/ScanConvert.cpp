@@ -78,8 +78,12 @@ ResultCode ScanTo::ConvertPages(const char* scannedList, const char* destination
         FCTL_DETAIL("Convert File Start.");
         FCTL_DETAIL("Convert \"%s\" ->.", scanned);
         FCTL_DETAIL("To File \"%s\".", info.FilePath);
-        result = ConvertFileProcess(scanned, info, page);
-        DeleteFileA(scanned);
+        if (*scanned) {
+            result = ConvertFileProcess(scanned, info, page);
+            DeleteFileA(scanned);
+        } else {
+            result = rc::ImagingOpenFailed;  // a page whose name was refused
+        }
         scanned = NextPackedPath(scanned);
         if (!jpeg) continue;
         if (result == rc::Ok) {

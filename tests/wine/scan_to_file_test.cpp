@@ -313,3 +313,25 @@ TEST_F(ScanToFileTest, ReadOnlyDestinationFailsTheFirstSave) {
     removeScannedLeft();
     EXPECT_TRUE(filesIn("R:", format_ + "*").empty());
 }
+
+// A scan module that names its pages out of the temporary folder: each such name is refused
+// as a failed page, and the file it leads to is neither read nor deleted.
+TEST_F(ScanToFileTest, NamesLeadingOutOfTheTemporaryFolderAreRefused) {
+    const std::string victim = fctl_.dir().file("victim.bmp");  // the temporary folder's parent
+    const char* entries[] = {"C:\\scans\\x\\../victim.bmp", "../victim.bmp", "C:\\scans\\..", "C:victim.bmp",
+                             "//localhost/c$/victim.bmp"};
+    for (const char* entry : entries) {
+        SCOPED_TRACE(entry);
+        testenv::writeFile(victim, "not a page");
+        ScopedEnv list("KSQDSCAN_LIST", entry);
+        ScopedEnv count("KSQDSCAN_COUNT", "1");
+        EXPECT_EQ(0x30302, press({3, false, out_ + "\\refused"}));
+        EXPECT_EQ("not a page", testenv::readFile(victim));
+        const std::vector<std::string> trace = fctl_.traceTexts();
+        EXPECT_NE(trace.end(), std::find(trace.begin(), trace.end(),
+                                         std::string("###### QD3 FCtl ERROR ###### Scan-File Name \"") + entry +
+                                             "\" leads out of the temporary folder: page refused."));
+        EXPECT_TRUE(filesIn(out_ + "\\refused", "*").empty());
+        removeScannedLeft();
+    }
+}
