@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/ActionRecords.h"
+#include "scan/FileCtrl.h"
 #include "scan/ScannedFileList.h"
 #include "support/FixedText.h"
 #include "support/ModuleBinding.h"
@@ -85,7 +86,7 @@ ResultCode Send(const char* list, int fileCount, const std::string& libraryName)
     const ResultCode result = SendThrough(library.get(), files);
     if (result != rc::Ok) FCTL_ERROR("Launch E-Mailer Failed. \"%s\"", libraryName.c_str());
     // They are copies in the temporary work folder; the client has taken what it sends.
-    for (const std::string& path : paths) DeleteFileA(path.c_str());
+    for (const std::string& path : paths) FileCtrl::DeleteFileTraced(path.c_str());
     return result;
 }
 

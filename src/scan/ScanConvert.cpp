@@ -47,7 +47,7 @@ ResultCode ScanTo::ConvertFile(HWND, const char* scannedList, const char* destin
     ResultCode result = FileCtrl::MakeFilePathList(jpegList.get(), tempFolder, format.data(),
                                                    targetInfo.SaveAs == 0 ? 1 : 0, ".jpg", count, 1, 0);
     FCTL_DETAIL("KsImgPdfOpen.");
-    if (targetInfo.SaveAs != 0) DeleteFileA(destinationList);
+    if (targetInfo.SaveAs != 0) FileCtrl::DeleteFileTraced(destinationList);
     if (!KsImgPdfOpen(destinationList)) {
         DebugCallTrace(TraceLevel::Trace, "KsImgPdfOpen error.");
         result = rc::PdfOpenFailed;
@@ -80,7 +80,7 @@ ResultCode ScanTo::ConvertPages(const char* scannedList, const char* destination
         FCTL_DETAIL("To File \"%s\".", info.FilePath);
         if (*scanned) {
             result = ConvertFileProcess(scanned, info, page);
-            DeleteFileA(scanned);
+            FileCtrl::DeleteFileTraced(scanned);
         } else {
             result = rc::ImagingOpenFailed;  // a page whose name was refused
         }
@@ -95,7 +95,7 @@ ResultCode ScanTo::ConvertPages(const char* scannedList, const char* destination
             }
         }
         // A page that failed half-way leaves no JPEG behind either.
-        DeleteFileA(jpeg);
+        FileCtrl::DeleteFileTraced(jpeg);
         jpeg = NextPackedPath(jpeg);
     }
     return result;

@@ -306,5 +306,8 @@ TEST_F(MapiMailTest, ReadsTheListOnlyWithinItsSize) {
         for (std::size_t i = 0; i < row.attached.size(); ++i)
             EXPECT_EQ(inQuotes(row.attached[i]), files[filesBefore + i].fields.at("path"));
     }
-    EXPECT_TRUE(newErrors().empty());
+    // A path longer than the system takes cannot be deleted either, and says so.
+    EXPECT_EQ(std::vector<std::string>{"###### QD3 FCtl ERROR ###### Delete File \"" + slotFilling +
+                                       "\" Failed (error 206)."},
+              newErrors());
 }

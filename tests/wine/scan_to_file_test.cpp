@@ -335,3 +335,58 @@ TEST_F(ScanToFileTest, NamesLeadingOutOfTheTemporaryFolderAreRefused) {
         removeScannedLeft();
     }
 }
+
+// The scanned pages' paths in the temporary folder must stay within MAX_PATH, or the system
+// writes pages it cannot delete: a name that leaves them no room is refused before the scan.
+TEST_F(ScanToFileTest, TemporaryPathsPastMaxPathAreRefusedBeforeTheScan) {
+    const std::size_t temp = tempFolder().size();
+    struct Row {
+        const char* what;
+        std::size_t nameLength;  // the name format's, the scan file adding ".bmp"
+        std::int32_t expected;
+    } rows[] = {
+        {"the longest page path at 259 characters", MAX_PATH - 1 - 6 - 4 - temp, 0},
+        {"one character more", MAX_PATH - 6 - 4 - temp, 0x30316},
+    };
+    // A destination as short as the temporary folder, so that its paths stay within MAX_PATH.
+    const std::string destination = fctl_.dir().file("o");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string format = format_ + std::string(row.nameLength - format_.size(), 'n');
+        DeleteFileA(fctl_.dir().file("calls-scanner.log").c_str());
+        EXPECT_EQ(row.expected, press(Button{3, true, destination}.named(format)));
+        const std::vector<std::string> calls = scannerCalls();
+        const bool scanned = std::any_of(calls.begin(), calls.end(),
+                                         [](const std::string& call) { return call.rfind("QDScanExecuteToFile", 0) == 0; });
+        EXPECT_EQ(row.expected == 0, scanned);
+        EXPECT_TRUE(scannedLeft().empty());
+        EXPECT_EQ(row.expected == 0 ? kSheets : 0, static_cast<int>(filesIn(destination, "*").size()));
+        removeScannedLeft();
+        for (const std::string& name : filesIn(destination, "*")) DeleteFileA((destination + "\\" + name).c_str());
+    }
+}
+
+// A destination folder too long to create fails with the folder code and leaves none of the
+// parents it had created.
+TEST_F(ScanToFileTest, FolderTooLongToCreateLeavesNoPartOfIt) {
+    const std::string deep = out_ + "\\deep";
+    EXPECT_EQ(0x30315, press({3, false, deep + "\\more\\" + std::string(250, 'd')}));
+    EXPECT_FALSE(FileCtrl::PathExists(deep.c_str()));
+    EXPECT_TRUE(scannedLeft().empty());
+}
+
+// A scanned page that cannot be deleted is named in the trace.
+TEST_F(ScanToFileTest, AScannedPageThatCannotBeDeletedIsTraced) {
+    const std::string page = tempFolder() + format_ + "_locked.bmp";
+    testenv::writeFile(page, "not a page");
+    ASSERT_TRUE(SetFileAttributesA(page.c_str(), FILE_ATTRIBUTE_READONLY));
+    ScopedEnv list("KSQDSCAN_LIST", "C:\\scans\\" + format_ + "_locked.bmp");
+    ScopedEnv count("KSQDSCAN_COUNT", "1");
+    EXPECT_EQ(0x30302, press({3, false, out_ + "\\locked"}));
+    const std::vector<std::string> trace = fctl_.traceTexts();
+    EXPECT_NE(trace.end(), std::find(trace.begin(), trace.end(),
+                                     "###### QD3 FCtl ERROR ###### Delete File \"" + page + "\" Failed (error 5)."));
+    SetFileAttributesA(page.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(page.c_str());
+    removeScannedLeft();
+}
