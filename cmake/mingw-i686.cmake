@@ -1,4 +1,5 @@
-# Cross build of the 32-bit DLL with MinGW-w64 (posix threads, static runtime).
+# Cross build of the 32-bit DLL with MinGW-w64 (posix threads, static runtime; DllRuntime.cmake
+# links the DLLs with the win32-threads variant).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)

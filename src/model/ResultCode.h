@@ -24,6 +24,7 @@ inline constexpr ResultCode SupportalLaunchFailed = 0x8000102;  // the shell ref
 inline constexpr ResultCode FolderNotFound = 0x30314;         // a folder path does not exist
 inline constexpr ResultCode FolderNotCreated = 0x30315;       // a folder cannot be created
 inline constexpr ResultCode FileNamesExhausted = 0x3031E;     // no free destination file name is left
+inline constexpr ResultCode TempPathTooLong = 0x30316;        // the scan's temporary paths would pass MAX_PATH
 inline constexpr ResultCode OpenFolderFailed = 0x31C46;       // the shell refused to open a folder
 inline constexpr ResultCode PathIsNotFolder = 0x400F05;       // a folder path names a file
 inline constexpr ResultCode ImagingOutOfMemory = 0x3150D;    // the imaging layer ran out of memory

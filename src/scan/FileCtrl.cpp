@@ -48,7 +48,7 @@ ResultCode FileCtrl::MakeFilePathList(char* list, char (&folder)[kPathLen], cons
                                               fileCount, withCounter == 1, overwrite == 1};
     const bool built = file_names::BuildPathList(list, request, PathExists, [overwrite](const char* path) {
         FCTL_DETAIL("Created Destination File-Path =\"%s\"", path);
-        if (overwrite == 1) DeleteFileA(path);
+        if (overwrite == 1) DeleteFileTraced(path);
     });
     return built ? rc::Ok : rc::FileNamesExhausted;
 }

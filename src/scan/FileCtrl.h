@@ -34,7 +34,11 @@ public:
     // True when a file or folder of that name exists.
     static bool PathExists(const char* path);
     // Creates the folder and any missing parents; an existing path (even a file) is fine.
+    // When one cannot be created, those this call created are removed again.
     static ResultCode MakeFolder(const char* path);
+    // Deletes a file; a failure other than a file already gone is traced. True when the
+    // file is gone.
+    static bool DeleteFileTraced(const char* path);
     // Host program's folder, without a trailing backslash.
     static void GetModuleFolder(char (&output)[kPathLen]);
     // 1 when a probe file can be created, written, read back and deleted in the folder.

@@ -64,12 +64,25 @@ ResultCode FileCtrl::MakeFolder(const char* path) {
         GetParentFolder(probe, probe);
         if (std::strlen(probe) == length) break;  // a root that cannot be shortened
     }
-    ResultCode result = rc::Ok;
-    while (count-- > 0) {
-        text::copyTerminated(probe, sizeof probe, {folder, missing[count]});
-        if (!CreateDirectoryA(probe, nullptr)) result = rc::FolderNotCreated;
+    for (int created = count - 1; created >= 0; --created) {
+        text::copyTerminated(probe, sizeof probe, {folder, missing[created]});
+        if (CreateDirectoryA(probe, nullptr)) continue;
+        // No half-made tree is left behind, for a path too long to create for one.
+        for (int made = created + 1; made < count; ++made) {
+            text::copyTerminated(probe, sizeof probe, {folder, missing[made]});
+            RemoveDirectoryA(probe);
+        }
+        return rc::FolderNotCreated;
     }
-    return result;
+    return rc::Ok;
+}
+
+bool FileCtrl::DeleteFileTraced(const char* path) {
+    if (DeleteFileA(path)) return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+    FCTL_ERROR("Delete File \"%s\" Failed (error %lu).", path, static_cast<unsigned long>(error));
+    return false;
 }
 
 int FileCtrl::CheckFolderAccess(const char* folder) {
@@ -77,7 +90,7 @@ int FileCtrl::CheckFolderAccess(const char* folder) {
     char probe[MAX_PATH];
     if (!GetTempFileNameA(folder, "~QD", 0, probe)) return 0;
     const int answer = writeProbe(probe) && readProbe(probe) ? 1 : 0;
-    DeleteFileA(probe);
+    DeleteFileTraced(probe);
     return answer;
 }
 

@@ -84,8 +84,8 @@ ResultCode Send(const char* list, int fileCount, const std::string& libraryName)
     std::vector<MapiFileDesc> files = FileDescriptors(paths);
     const ResultCode result = SendThrough(library.get(), files);
     if (result != rc::Ok) FCTL_ERROR("Launch E-Mailer Failed. \"%s\"", libraryName.c_str());
-    // They are copies in the temporary work folder; the client has taken what it sends.
-    for (const std::string& path : paths) DeleteFileA(path.c_str());
+    // The attachments stay: a client may read them after the send returns, and a failed send
+    // must not lose the scan. The next scan to e-mail, or the next load, clears them.
     return result;
 }
 

@@ -26,6 +26,31 @@ void setFilePath(ScanFileInfo& info, const char* path) {
     text::copyTerminated(info.FilePath, sizeof info.FilePath, text::fieldText(path, kPathLen));
 }
 
+void deleteScannedPages(const char* scannedList, int count) {
+    for (const char* page = scannedList; count-- > 0; page = NextPackedPath(page))
+        if (*page) FileCtrl::DeleteFileTraced(page);
+}
+
+// An output that failed half-way would look like a good file: it goes, and the scanned
+// pages it was made from stay, each named, so that nothing scanned is lost.
+void dropUnfinishedOutput(const char* output, const char* scannedList, int count) {
+    if (FileCtrl::PathExists(output)) {
+        FCTL_ERROR("Remove unfinished output \"%s\".", output);
+        FileCtrl::DeleteFileTraced(output);
+    }
+    for (const char* page = scannedList; count-- > 0; page = NextPackedPath(page))
+        if (*page && FileCtrl::PathExists(page)) FCTL_ERROR("Scanned page kept \"%s\".", page);
+}
+
+// A document of several pages is complete only once closed: its scanned pages go then.
+ResultCode finishDocument(ResultCode result, const char* document, const char* scannedList, int count) {
+    if (result == rc::Ok)
+        deleteScannedPages(scannedList, count);
+    else
+        dropUnfinishedOutput(document, scannedList, count);
+    return result;
+}
+
 }  // namespace
 
 ResultCode ScanTo::ConvertFile(HWND, const char* scannedList, const char* destinationList, ScanFileInfo& info,
@@ -47,7 +72,7 @@ ResultCode ScanTo::ConvertFile(HWND, const char* scannedList, const char* destin
     ResultCode result = FileCtrl::MakeFilePathList(jpegList.get(), tempFolder, format.data(),
                                                    targetInfo.SaveAs == 0 ? 1 : 0, ".jpg", count, 1, 0);
     FCTL_DETAIL("KsImgPdfOpen.");
-    if (targetInfo.SaveAs != 0) DeleteFileA(destinationList);
+    if (targetInfo.SaveAs != 0) FileCtrl::DeleteFileTraced(destinationList);
     if (!KsImgPdfOpen(destinationList)) {
         DebugCallTrace(TraceLevel::Trace, "KsImgPdfOpen error.");
         result = rc::PdfOpenFailed;
@@ -58,11 +83,12 @@ ResultCode ScanTo::ConvertFile(HWND, const char* scannedList, const char* destin
         FCTL_ERROR("KsImgPdfClose failed. QD delete the files.");
         result = rc::OutputNotWritten;
     }
-    return result;
+    return finishDocument(result, destinationList, scannedList, count);
 }
 
 ResultCode ScanTo::ConvertPages(const char* scannedList, const char* destinationList, const char* jpegList,
                                 ScanFileInfo& info, int count) {
+    const bool oneDocument = info.nMultiPageType == 1 || jpegList;
     const int outputs = info.nMultiPageType == 1 ? 1 : count;
     const char* scanned = scannedList;
     const char* destination = destinationList;
@@ -78,8 +104,14 @@ ResultCode ScanTo::ConvertPages(const char* scannedList, const char* destination
         FCTL_DETAIL("Convert File Start.");
         FCTL_DETAIL("Convert \"%s\" ->.", scanned);
         FCTL_DETAIL("To File \"%s\".", info.FilePath);
-        result = ConvertFileProcess(scanned, info, page);
-        DeleteFileA(scanned);
+        // A page whose name was refused fails without being looked at.
+        result = *scanned ? ConvertFileProcess(scanned, info, page) : rc::ImagingOpenFailed;
+        if (!oneDocument) {
+            if (result == rc::Ok)
+                FileCtrl::DeleteFileTraced(scanned);
+            else
+                dropUnfinishedOutput(info.FilePath, scanned, count - page + 1);
+        }
         scanned = NextPackedPath(scanned);
         if (!jpeg) continue;
         if (result == rc::Ok) {
@@ -91,9 +123,11 @@ ResultCode ScanTo::ConvertPages(const char* scannedList, const char* destination
             }
         }
         // A page that failed half-way leaves no JPEG behind either.
-        DeleteFileA(jpeg);
+        FileCtrl::DeleteFileTraced(jpeg);
         jpeg = NextPackedPath(jpeg);
     }
+    // The PDF is finished by its caller, once closed.
+    if (oneDocument && !jpegList) return finishDocument(result, destinationList, scannedList, count);
     return result;
 }
 

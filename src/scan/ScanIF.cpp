@@ -233,10 +233,16 @@ int ScanIF::MakeScannedFileList(char* list, int count, const char* tempFolder) c
     for (; put < count && put < imageCount_; ++put) {
         const auto entry = cursor.next();
         if (!entry) break;
-        const auto packed =
-            scanned_files::PackEntry(list, listSize, used, folder, scanned_files::NamePart(*entry), kPathLen);
+        const std::string_view name = scanned_files::NamePart(*entry);
+        // A name that would lead out of the folder becomes an empty entry: a page that fails.
+        const bool stays = scanned_files::StaysInFolder(name);
+        if (!stays)
+            FCTL_ERROR("Scan-File Name \"%.*s\" leads out of the temporary folder: page refused.",
+                       static_cast<int>(entry->size()), entry->data());
+        const auto packed = scanned_files::PackEntry(list, listSize, used, stays ? folder : std::string_view(),
+                                                     stays ? name : std::string_view(), kPathLen);
         if (!packed) break;
-        FCTL_DETAIL("%dth Scan-File Name is \"%s\".", put, packed->data());
+        if (stays) FCTL_DETAIL("%dth Scan-File Name is \"%s\".", put, packed->data());
     }
     return put;
 }

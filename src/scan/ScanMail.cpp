@@ -58,6 +58,7 @@ ResultCode ScanTo::ScanToEMailProcess(HWND window, ScanFileInfo& info, const Tar
     CreateDirectoryA(targetInfo.FinalFolderPath, nullptr);
     ResultCode result = ConvertToDestinations(window, scannedList, destinations.get(), info, targetInfo, count);
     if (result == rc::Ok) result = TransferImageToMailer(window, destinations.get(), info, targetInfo, count);
+    FCTL_DETAIL("Attachments stay in \"%s\" until the next scan to e-mail.", targetInfo.FinalFolderPath);
     return result == rc::OutputNotWritten ? rc::ScanNotDelivered : result;
 }
 

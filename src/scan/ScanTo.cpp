@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -12,6 +13,10 @@
 #include "support/WaitCursor.h"
 
 namespace {
+
+// How much longer than the scan file's path a path in the temporary folder grows: the scan
+// module's page suffix ("_P001") or the counter of an intermediate JPEG ("_00000").
+constexpr std::size_t kTempNameGrowth = 6;
 
 // Fields of a record from outside may fill their whole size.
 void terminateTexts(TargetInfo& t) {
@@ -75,6 +80,18 @@ ResultCode ScanTo::StartScanTo(HWND window, const ScanParam& scanParam, const Ap
 
 ResultCode ScanTo::ScanPages(HWND window, const ScanParam& scanParam, const AppVersion& appVersion, TargetInfo& targetInfo,
                              const ScanDriver& scanDriver, TW_IMAGEINFO& imageInfo) {
+    FileCtrl::MakeFileName(targetInfo.FinalFileName, targetInfo.FileNameFormat, targetInfo.SaveAs == 0 ? 1 : 0, -1,
+                           ".bmp");
+    char tempFolder[kPathLen];
+    SystemTempFolder(tempFolder);
+    char scanFile[kPathLen];
+    std::snprintf(scanFile, sizeof scanFile, "%s%s", tempFolder, targetInfo.FinalFileName);
+    // Pages the system could write but not delete would pile up: such a path is refused
+    // before anything is scanned.
+    if (std::strlen(scanFile) + kTempNameGrowth >= MAX_PATH) {
+        FCTL_ERROR("Scan-File \"%s\" leaves its pages no room within MAX_PATH.", scanFile);
+        return rc::TempPathTooLong;
+    }
     FCTL_DETAIL("Start Scanning Settings");
     scanIF_.InitInterFaceFunction(scanParam.UseWIA ? "ksqdwia.dll" : "ksqdtwn.dll");
     ResultCode result = scanIF_.ScanParamSetting(window, scanParam, appVersion, scanDriver);
@@ -82,13 +99,7 @@ ResultCode ScanTo::ScanPages(HWND window, const ScanParam& scanParam, const AppV
         scanIF_.ReleaseInterFaceFunction();
         return result;
     }
-    FileCtrl::MakeFileName(targetInfo.FinalFileName, targetInfo.FileNameFormat, targetInfo.SaveAs == 0 ? 1 : 0, -1,
-                           ".bmp");
-    char tempFolder[kPathLen];
-    SystemTempFolder(tempFolder);
-    char scanFile[kPathLen];
-    std::snprintf(scanFile, sizeof scanFile, "%s%s", tempFolder, targetInfo.FinalFileName);
-    DeleteFileA(scanFile);
+    FileCtrl::DeleteFileTraced(scanFile);
     FCTL_DETAIL("Scan-File will be \"%s\".", scanFile);
     FCTL_DETAIL("Scanner-Read Start.");
     result = scanIF_.ReadScanImage(window, scanParam, scanFile, &imageInfo);

@@ -24,6 +24,11 @@ std::string_view NamePart(std::string_view entry) {
     return slash == std::string_view::npos ? entry : entry.substr(slash + 1);
 }
 
+bool StaysInFolder(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of("\\/:") == std::string_view::npos;
+}
+
 std::optional<std::string_view> PackEntry(char* list, std::size_t listSize, std::size_t& used,
                                           std::string_view folder, std::string_view name,
                                           std::size_t entrySize) {

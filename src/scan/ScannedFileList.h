@@ -25,6 +25,10 @@ private:
 // The part after the last backslash, or the whole entry when it has none.
 std::string_view NamePart(std::string_view entry);
 
+// Whether a name part, put after the temporary folder, names a file in that folder: not
+// empty, not "." or "..", and without a separator or drive colon that would lead elsewhere.
+bool StaysInFolder(std::string_view name);
+
 // Packs folder + name as one NUL-terminated entry at `used` in a list of listSize bytes:
 // cut to fit both entrySize bytes (NUL included) and the room the list has left. Returns
 // the text put there, or nothing when the list is full.

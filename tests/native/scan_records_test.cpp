@@ -88,6 +88,24 @@ TEST(ScannedFileList, NamePartIsWhatFollowsTheLastBackslash) {
     }
 }
 
+// Name parts a scan module may hand over, put after the temporary folder.
+TEST(ScannedFileList, OnlyPlainNamesStayInTheTemporaryFolder) {
+    struct Row {
+        const char* name;
+        bool stays;
+    } rows[] = {
+        {"Scan_P001.bmp", true},   {"a..b.bmp", true},      {"..bmp", true},         {"", false},
+        {".", false},              {"..", false},           {"../victim.txt", false}, {"../../../victim.txt", false},
+        {"sub/page.bmp", false},   {"/victim.txt", false},  {"C:victim.txt", false},  {"C:/victim.txt", false},
+        {"//server/share/x", false}, {"page.bmp:stream", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.stays, StaysInFolder(row.name));
+    }
+    EXPECT_FALSE(StaysInFolder(NamePart("x\\../../../victim.txt")));
+}
+
 TEST(ScannedFileList, PackedEntriesStayInsideTheEntryAndTheList) {
     constexpr std::size_t kEntry = 520;
     const std::string longName(600, 'n');

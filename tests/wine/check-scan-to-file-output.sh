@@ -65,4 +65,19 @@ quality=$("$identify" -format '%Q' "$single/type3_00000.jpg" 2>/dev/null)
 near_75() { [ "${1:-0}" -ge 73 ] && [ "${1:-0}" -le 77 ]; }
 expect "the JPEG's estimated quality is near 75 (got $quality)" near_75 "$quality"
 
+# What a failing page left: each file opens whole with the tool for its kind, and only the
+# single-page outputs made before the failing page are there.
+failures=$dir/failures
+for file in "$failures"/*; do
+  [ -e "$file" ] || continue
+  case $file in
+    *.pdf) expect "$(basename "$file") passes qpdf --check" qpdf --check "$file" ;;
+    *.tif) expect "$(basename "$file") reads with tiffinfo -D" tiffinfo -D "$file" ;;
+    *) expect "$(basename "$file") reads whole with ImageMagick" "$identify" -regard-warnings "$file" ;;
+  esac
+done
+expect "single-page outputs before the failing page are left, nothing else" \
+  [ "$(ls "$failures" | sed -E 's/_[0-9]+\.[a-z]+$//' | sort | uniq -c | tr -s ' ' | tr '\n' ,)" = \
+    " 1 fail0p2_, 2 fail0p3_, 1 fail12p2_, 2 fail12p3_, 1 fail3p2_, 2 fail3p3_, 1 fail4p2_, 2 fail4p3_," ]
+
 expect_summary

@@ -188,7 +188,7 @@ TEST_F(MapiMailTest, TwoFilesGoAsOneMessageCompleteAndAreDeletedAfterwards) {
                                          {"path", inQuotes(paths[i])}, {"name", inQuotes(name)}, {"type", "null"},
                                          {"copy", "ok"}});
         EXPECT_TRUE(readFile(joinPath(copies_, name)) == content) << "the copy differs from the file handed over";
-        EXPECT_FALSE(exists(paths[i])) << "still there after the send";
+        EXPECT_TRUE(exists(paths[i])) << "kept until the next scan to e-mail";
     }
     EXPECT_TRUE(newErrors().empty());
 }
@@ -214,7 +214,7 @@ TEST_F(MapiMailTest, OnlySuccessCancelAndLogOnFailureCountAsDone) {
         EXPECT_EQ(row.expected, send({file}, standIn()));
 
         EXPECT_EQ(callsBefore + 1, ofKind(mapiLog(), "call").size());
-        EXPECT_FALSE(exists(file)) << "a loaded library's send deletes the files, whatever it answers";
+        EXPECT_TRUE(exists(file)) << "the send keeps the files, whatever it answers";
         std::vector<std::string> expectedErrors;
         if (row.expected != rc::Ok)
             expectedErrors.push_back(kError + ("Launch E-Mailer Failed. " + inQuotes(standIn())));
@@ -270,8 +270,7 @@ TEST_F(MapiMailTest, FallbackToMapi32AndLoadFailures) {
             EXPECT_EQ(0, lstrcmpiA(inQuotes(row.answeredBy).c_str(), calls.back().fields.at("library").c_str()))
                 << calls.back().fields.at("library");
         }
-        const bool loaded = std::string(row.result) != "0x32305";
-        EXPECT_EQ(!loaded, exists(file)) << "files go once a library was loaded, and only then";
+        EXPECT_TRUE(exists(file)) << "the send deletes nothing";
         std::vector<std::string> errors;
         if (!row.error.empty()) errors.push_back(kError + row.error);
         EXPECT_EQ(errors, newErrors());

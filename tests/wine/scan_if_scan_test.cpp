@@ -166,7 +166,8 @@ TEST_F(ScanIFTest, FileNamesComeWithoutTheirFolder) {
     scan_.ReleaseInterFaceFunction();  // the list is the library's own
     ListBuffer packed(4);
     EXPECT_EQ(4, scan_.MakeScannedFileList(packed.data(), 4, "D:\\t\\"));
-    EXPECT_EQ((Lines{"D:\\t\\first.bmp", "D:\\t\\second.bmp", "D:\\t\\plain.bmp", "D:\\t\\"}), packed.entries());
+    // An entry without a name would be the folder itself: it is packed empty, a failed page.
+    EXPECT_EQ((Lines{"D:\\t\\first.bmp", "D:\\t\\second.bmp", "D:\\t\\plain.bmp"}), packed.entries());
     EXPECT_TRUE(packed.tailUntouched());
 }
 

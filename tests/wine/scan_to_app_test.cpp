@@ -217,7 +217,7 @@ TEST_F(ScanToAppTest, MailProgramThatTakesTheFileEndsTheHandOver) {
     EXPECT_EQ(1, std::count(trace.begin(), trace.end(), "###### QD3 FCtl ERROR ###### Scaned file can't open."));
 }
 
-TEST_F(ScanToAppTest, MapiSendsOneMessageAndDeletesTheAttachments) {
+TEST_F(ScanToAppTest, MapiSendsOneMessageAndKeepsTheAttachments) {
     const std::string log = fctl_.dir().file("mapi.log");
     ScopedEnv mapiLog("FCTL_MAPI_LOG", log);
     const std::string library = windowsPath(testenv::binDir()) + "\\fctl_mapi.dll";
@@ -229,11 +229,15 @@ TEST_F(ScanToAppTest, MapiSendsOneMessageAndDeletesTheAttachments) {
     };
     EXPECT_EQ(1, starting("file\t")) << "one multi-page TIFF attached";
     EXPECT_EQ(1, starting("call\t"));
-    EXPECT_TRUE(filesIn(workFolder(), "*").empty()) << "attachments left after the send";
+    EXPECT_EQ(1u, filesIn(workFolder(), "*").size()) << "the attachment stays until the next scan to e-mail";
+    const Lines trace = fctl_.traceTexts();
+    EXPECT_NE(trace.end(), std::find(trace.begin(), trace.end(), "\tQD3 FCtl\t Attachments stay in \"" +
+                                                                    workFolder() + "\" until the next scan to e-mail."));
 }
 
 // The send's answer: aborting and a failed log-on count as done, anything else fails the
-// button; the attachments are deleted whatever the answer.
+// button; the attachments stay whatever the answer, each scan to e-mail clearing those of
+// the one before.
 TEST_F(ScanToAppTest, MapiAnswersAndTheAttachments) {
     const std::string library = windowsPath(testenv::binDir()) + "\\fctl_mapi.dll";
     const std::string failed = "###### QD3 FCtl ERROR ###### Launch E-Mailer Failed. \"" + library + "\"";
@@ -244,7 +248,7 @@ TEST_F(ScanToAppTest, MapiAnswersAndTheAttachments) {
         EXPECT_EQ(expected, press(kScanToEmail, Button(3, false, "").app(0x0B, library)));
         const Lines trace = fctl_.traceTexts();
         EXPECT_EQ(expected != 0, std::find(trace.begin(), trace.end(), failed) != trace.end());
-        EXPECT_TRUE(filesIn(workFolder(), "*").empty()) << "attachments left after the send";
+        EXPECT_EQ(static_cast<std::size_t>(kSheets), filesIn(workFolder(), "*").size()) << "this press's alone";
         EXPECT_TRUE(scannedLeft().empty());
     }
 }

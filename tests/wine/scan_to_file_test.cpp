@@ -97,9 +97,10 @@ TEST_F(ScanToFileTest, EveryFileTypeInBothNamingModes) {
             const std::string folder = out_ + "\\t" + std::to_string(row.fileType) + (saveAs ? "s" : "d");
             const std::int32_t result = press({row.fileType, saveAs, folder});
             if (row.output == Output::None) {
-                // The first page fails; the pages after it are left unconverted.
+                // The first page fails and leaves no file; every scanned page stays.
                 EXPECT_EQ(0x30302, result);
-                EXPECT_EQ(kSheets - 1, static_cast<int>(scannedLeft().size()));
+                EXPECT_EQ(kSheets, static_cast<int>(scannedLeft().size()));
+                EXPECT_TRUE(filesIn(folder, "*").empty());
                 removeScannedLeft();
                 continue;
             }
@@ -216,7 +217,7 @@ struct FailureRow {
     const char* pdfFail;
     std::int32_t fileType;
     std::int32_t expected;
-    bool scannedKept;  // the run ends before the conversion
+    bool scannedKept;  // the run ended before the conversion, or the conversion failed
 };
 
 TEST_F(ScanToFileTest, FailuresOfScannerAndWriter) {
@@ -227,7 +228,7 @@ TEST_F(ScanToFileTest, FailuresOfScannerAndWriter) {
         {"a count of 0 ends quietly", nullptr, nullptr, "0", nullptr, 3, 0, true},
         {"PDF open refused", nullptr, nullptr, nullptr, "open", 14, 0x3171F, true},
         {"PDF page 2 refused", nullptr, nullptr, nullptr, "write:2", 14, 0x30320, true},
-        {"PDF close refused", nullptr, nullptr, nullptr, "close", 14, 0x30302, false},
+        {"PDF close refused", nullptr, nullptr, nullptr, "close", 14, 0x30302, true},
     };
     for (const FailureRow& row : rows) {
         SCOPED_TRACE(row.what);
@@ -304,13 +305,121 @@ TEST_F(ScanToFileTest, FaxSendScansThenReachesThePrintStep) {
 }
 
 // Drive R: is mapped to a folder that refuses writes (tools/setup-prefix.sh). As with a type
-// that has no writer, the first page fails and the pages after it stay unconverted.
+// that has no writer, the first page fails and every scanned page stays.
 TEST_F(ScanToFileTest, ReadOnlyDestinationFailsTheFirstSave) {
     EXPECT_EQ(0x30302, press({3, false, "R:\\"}));
     const std::vector<std::string> trace = fctl_.traceTexts();
     EXPECT_NE(trace.end(),
               std::find(trace.begin(), trace.end(), "###### QD3 FCtl ERROR ###### QD can't executes L_SaveFile."));
-    EXPECT_EQ(kSheets - 1, static_cast<int>(scannedLeft().size()));
+    EXPECT_EQ(kSheets, static_cast<int>(scannedLeft().size()));
     removeScannedLeft();
     EXPECT_TRUE(filesIn("R:", format_ + "*").empty());
+}
+
+// A scan module that names its pages out of the temporary folder: each such name is refused
+// as a failed page, and the file it leads to is neither read nor deleted.
+TEST_F(ScanToFileTest, NamesLeadingOutOfTheTemporaryFolderAreRefused) {
+    const std::string victim = fctl_.dir().file("victim.bmp");  // the temporary folder's parent
+    const char* entries[] = {"C:\\scans\\x\\../victim.bmp", "../victim.bmp", "C:\\scans\\..", "C:victim.bmp",
+                             "//localhost/c$/victim.bmp"};
+    for (const char* entry : entries) {
+        SCOPED_TRACE(entry);
+        testenv::writeFile(victim, "not a page");
+        ScopedEnv list("KSQDSCAN_LIST", entry);
+        ScopedEnv count("KSQDSCAN_COUNT", "1");
+        EXPECT_EQ(0x30302, press({3, false, out_ + "\\refused"}));
+        EXPECT_EQ("not a page", testenv::readFile(victim));
+        const std::vector<std::string> trace = fctl_.traceTexts();
+        EXPECT_NE(trace.end(), std::find(trace.begin(), trace.end(),
+                                         std::string("###### QD3 FCtl ERROR ###### Scan-File Name \"") + entry +
+                                             "\" leads out of the temporary folder: page refused."));
+        EXPECT_TRUE(filesIn(out_ + "\\refused", "*").empty());
+        removeScannedLeft();
+    }
+}
+
+// The scanned pages' paths in the temporary folder must stay within MAX_PATH, or the system
+// writes pages it cannot delete: a name that leaves them no room is refused before the scan.
+TEST_F(ScanToFileTest, TemporaryPathsPastMaxPathAreRefusedBeforeTheScan) {
+    const std::size_t temp = tempFolder().size();
+    struct Row {
+        const char* what;
+        std::size_t nameLength;  // the name format's, the scan file adding ".bmp"
+        std::int32_t expected;
+    } rows[] = {
+        {"the longest page path at 259 characters", MAX_PATH - 1 - 6 - 4 - temp, 0},
+        {"one character more", MAX_PATH - 6 - 4 - temp, 0x30316},
+    };
+    // A destination as short as the temporary folder, so that its paths stay within MAX_PATH.
+    const std::string destination = fctl_.dir().file("o");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string format = format_ + std::string(row.nameLength - format_.size(), 'n');
+        DeleteFileA(fctl_.dir().file("calls-scanner.log").c_str());
+        EXPECT_EQ(row.expected, press(Button{3, true, destination}.named(format)));
+        const std::vector<std::string> calls = scannerCalls();
+        const bool scanned = std::any_of(calls.begin(), calls.end(),
+                                         [](const std::string& call) { return call.rfind("QDScanExecuteToFile", 0) == 0; });
+        EXPECT_EQ(row.expected == 0, scanned);
+        EXPECT_TRUE(scannedLeft().empty());
+        EXPECT_EQ(row.expected == 0 ? kSheets : 0, static_cast<int>(filesIn(destination, "*").size()));
+        removeScannedLeft();
+        for (const std::string& name : filesIn(destination, "*")) DeleteFileA((destination + "\\" + name).c_str());
+    }
+}
+
+// A destination folder too long to create fails with the folder code and leaves none of the
+// parents it had created.
+TEST_F(ScanToFileTest, FolderTooLongToCreateLeavesNoPartOfIt) {
+    const std::string deep = out_ + "\\deep";
+    EXPECT_EQ(0x30315, press({3, false, deep + "\\more\\" + std::string(250, 'd')}));
+    EXPECT_FALSE(FileCtrl::PathExists(deep.c_str()));
+    EXPECT_TRUE(scannedLeft().empty());
+}
+
+// A scanned page that is converted but cannot be deleted is named in the trace.
+TEST_F(ScanToFileTest, AScannedPageThatCannotBeDeletedIsTraced) {
+    const std::string page = tempFolder() + format_ + "_locked.bmp";
+    imaging::Bitmap bitmap;
+    ASSERT_EQ(imaging::Success, imaging::allocateBitmap(bitmap, kWidth, kHeight, 24));
+    ASSERT_EQ(imaging::Success, imaging::L_SaveFile(page.c_str(), bitmap, imaging::FormatBmp, 0, 0, 0, {}));
+    ASSERT_TRUE(SetFileAttributesA(page.c_str(), FILE_ATTRIBUTE_READONLY));
+    ScopedEnv list("KSQDSCAN_LIST", "C:\\scans\\" + format_ + "_locked.bmp");
+    ScopedEnv count("KSQDSCAN_COUNT", "1");
+    EXPECT_EQ(0, press({3, false, out_ + "\\locked"}));
+    const std::vector<std::string> trace = fctl_.traceTexts();
+    EXPECT_NE(trace.end(), std::find(trace.begin(), trace.end(),
+                                     "###### QD3 FCtl ERROR ###### Delete File \"" + page + "\" Failed (error 5)."));
+    SetFileAttributesA(page.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(page.c_str());
+    removeScannedLeft();
+}
+
+// A page that fails at the first, a middle or the last page (its name refused, the scanner's
+// own file for it left unnamed): single-page outputs made before it stay, the broken or
+// unfinished output goes, and no scanned page is lost. check-scan-to-file-output.sh reads
+// every file left in scan-to-file-out/failures with the Linux tools.
+TEST_F(ScanToFileTest, AFailedPageLeavesNoBrokenFileAndLosesNoScannedPage) {
+    const std::string folder = windowsPath(SCAN_TO_FILE_OUT_DIR) + "\\failures";
+    for (const std::string& f : filesIn(folder, "*")) DeleteFileA((folder + "\\" + f).c_str());
+    const std::int32_t types[] = {0, 3, 4, 12, 8, 11, 14};
+    for (const std::int32_t type : types) {
+        const bool multiPage = type == 8 || type == 11 || type == 14;
+        for (int failing = 1; failing <= kSheets; ++failing) {
+            SCOPED_TRACE(testing::Message() << "FileType " << type << ", page " << failing << " fails");
+            const std::string format = "fail" + std::to_string(type) + "p" + std::to_string(failing) + "_";
+            std::string list;
+            for (int page = 1; page <= kSheets; ++page)
+                list += (page > 1 ? "|" : "") +
+                        (page == failing ? std::string("../refused.bmp") : "C:\\s\\" + format + "_P00" + std::to_string(page) + ".bmp");
+            ScopedEnv names("KSQDSCAN_LIST", list);
+            EXPECT_EQ(0x30302, press(Button(type, true, folder).named(format)));
+            const int outputsLeft = multiPage ? 0 : failing - 1;
+            EXPECT_EQ(outputsLeft, static_cast<int>(filesIn(folder, format + "*").size()));
+            EXPECT_EQ(multiPage ? kSheets : kSheets - outputsLeft,
+                      static_cast<int>(filesIn(windowsPath(tempFolder()), format + "_P*.bmp").size()));
+            for (const std::string& name : filesIn(windowsPath(tempFolder()), format + "_P*.bmp"))
+                DeleteFileA((tempFolder() + name).c_str());
+        }
+    }
 }

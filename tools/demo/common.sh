@@ -73,3 +73,40 @@ make_sample_card() {  # FOLDER
   done
   printf 'not a photo\n' > "$card/DCIM/101QDCAM/MOV_0004.AVI"
 }
+
+# The installed panel in RUN/panel: host, library, the sibling modules it loads, the
+# stand-ins that play the programs it hands over to, and the settings file given. RUN is
+# emptied first. Exports the stand-ins' logs into RUN and a temporary folder of the run's
+# own for the scanned pages and the e-mail work folder.
+install_panel() {  # RUN BINDIR SETTINGS
+  local run=$1 bin=$2 file
+  rm -rf "$run" && mkdir -p "$run/panel" "$run/temp"
+  for file in ksqdMCtl.exe ksqdFCtl.dll KsDbgOut.dll ksqddctl.dll KsImgPDF.dll ksqdtwn.dll ksqdwia.dll \
+              ksqdsrch.dll fctl_omnipage.dll fctl_pmocr.dll fctl_kessaocr.exe fctl_mapi.dll fctl_recorder.exe; do
+    cp "$bin/$file" "$run/panel/"
+  done
+  cp "$3" "$run/panel/ksqddctl.ini"
+  export KSDBGOUT_LOG KSQDDCTL_CALLLOG KSQDSCAN_CALLLOG TMP TEMP
+  KSDBGOUT_LOG=$(windows_path "$run/trace.log")
+  KSQDDCTL_CALLLOG=$(windows_path "$run/datactl-calls.log")
+  KSQDSCAN_CALLLOG=$(windows_path "$run/scanner-calls.log")
+  TMP=$(windows_path "$run/temp") TEMP=$TMP
+  export KSQDSCAN_SHEETS=2
+  unset KSQDDCTL_SETTINGS KSQDSCAN_FAIL KSQDSCAN_SOURCE KSQDSCAN_UI KSQDSCAN_COUNT KSQDSCAN_LIST FCTL_MAPI_RESULT \
+        KSQDSRCH_RESULT
+}
+
+# The sample card as drive M: of PREFIX, which the search stand-in names, and the demo's file
+# printer, whose jobs go to RUN/printed.ps. The printer is the prefix's only until this shell
+# ends: tests in the same prefix count the printers installed.
+attach_card_and_printer() {  # RUN PREFIX BINDIR
+  local run=$1 prefix=$2 bin=$3
+  make_sample_card "$run/card"
+  ln -sfn "$run/card" "$prefix/dosdevices/m:"
+  export KSQDSRCH_DRIVE='M:\' KSQDSRCH_CALLLOG
+  KSQDSRCH_CALLLOG=$(windows_path "$run/search-calls.log")
+  "$demo_dir/../wine-run.sh" "$prefix" "$bin/fctl_file_printer.exe" add "$demo_printer" "$run/printed.ps" \
+    </dev/null >> "$run/host.log" 2>&1
+  # Expanded now: the removal names this run's prefix and printer.
+  trap "'$demo_dir/../wine-run.sh' '$prefix' '$bin/fctl_file_printer.exe' remove '$demo_printer' </dev/null >/dev/null 2>&1" EXIT
+}

@@ -11,37 +11,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 run=${1:?RUN} prefix=${2:?PREFIX} bin=${3:?BINDIR}
 shift 3
 
-# The installed panel: host, library, the sibling modules it loads and the stand-ins that
-# play the programs it hands over to.
 panel=$run/panel
-rm -rf "$run" && mkdir -p "$panel" "$run/temp"
-for file in ksqdMCtl.exe ksqdFCtl.dll KsDbgOut.dll ksqddctl.dll KsImgPDF.dll ksqdtwn.dll ksqdwia.dll \
-            ksqdsrch.dll fctl_omnipage.dll fctl_pmocr.dll fctl_kessaocr.exe fctl_mapi.dll fctl_recorder.exe; do
-  cp "$bin/$file" "$panel/"
-done
-cp "$settings" "$panel/"
-
-# The stand-ins log into the run folder; the scanned pages and the e-mail work folder go
-# into a temporary folder of the run's own.
-export KSDBGOUT_LOG KSQDDCTL_CALLLOG KSQDSCAN_CALLLOG TMP TEMP
-KSDBGOUT_LOG=$(windows_path "$run/trace.log")
-KSQDDCTL_CALLLOG=$(windows_path "$run/datactl-calls.log")
-KSQDSCAN_CALLLOG=$(windows_path "$run/scanner-calls.log")
-TMP=$(windows_path "$run/temp") TEMP=$TMP
-export KSQDSCAN_SHEETS=2
-# The memory card: drive M: of the prefix, which the search stand-in names.
-make_sample_card "$run/card"
-ln -sfn "$run/card" "$prefix/dosdevices/m:"
-export KSQDSRCH_DRIVE='M:\' KSQDSRCH_CALLLOG
-KSQDSRCH_CALLLOG=$(windows_path "$run/search-calls.log")
-unset KSQDDCTL_SETTINGS KSQDSCAN_FAIL KSQDSCAN_SOURCE KSQDSCAN_UI KSQDSCAN_COUNT KSQDSCAN_LIST FCTL_MAPI_RESULT \
-      KSQDSRCH_RESULT
-
-# The printer is the prefix's for as long as the presses run: tests in the same prefix count
-# the printers installed.
-"$here/wine-run.sh" "$prefix" "$bin/fctl_file_printer.exe" add "$demo_printer" "$run/printed.ps" </dev/null \
-  >> "$run/host.log" 2>&1
-trap '"$here/wine-run.sh" "$prefix" "$bin/fctl_file_printer.exe" remove "$demo_printer" </dev/null >/dev/null 2>&1' EXIT
+install_panel "$run" "$bin" "$settings"
+attach_card_and_printer "$run" "$prefix" "$bin"
 
 mapfile -t rows < <(presses "$@")
 [ ${#rows[@]} -gt 0 ] || { echo "no such button in $press_list: $*" >&2; exit 2; }

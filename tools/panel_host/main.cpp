@@ -1,6 +1,8 @@
 // Stand-in for the panel's main program: a real top-level window that loads ksqdFCtl.dll
 // as the host does and presses the buttons named on its command line.
-//   ksqdMCtl.exe [/release N] ButtonID...   (IDs in hex, 0x prefix optional)
+//   ksqdMCtl.exe [/release N] [/soak N] ButtonID...   (IDs in hex, 0x prefix optional)
+// With /soak it presses the buttons in turn until N presses are done, samples the process's
+// figures every 100 presses and fails when they grew (the soak run, tools/soak.sh).
 #include <windows.h>
 
 #include <ksqdFCtl.h>
@@ -8,6 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "ProcessFigures.h"
 
 namespace {
 
@@ -21,15 +27,57 @@ HWND createMainWindow(HINSTANCE instance) {
                            320, 200, nullptr, nullptr, instance, nullptr);
 }
 
+constexpr int kSampleEvery = 100;
+
+using Dispatch = PFN_DispatchFuncMessage;
+
+// Prints the result, or with onlyFailures only a result other than 0.
+std::int32_t press(Dispatch dispatch, std::int32_t window, const char* id, bool onlyFailures) {
+    auto button = static_cast<int32_t>(std::strtoul(id, nullptr, 16));
+    std::int32_t result = dispatch(window, button);
+    if (!onlyFailures || result != 0)
+        std::printf("DispatchFuncMessage(0x%X) = 0x%X\n", static_cast<unsigned>(button), static_cast<unsigned>(result));
+    return result;
+}
+
+void printSample(int presses, const testenv::ProcessFigures& figures) {
+    std::printf("after %5d presses: new handle 0x%04lx, new TLS index %lu, working set %.1f MB\n", presses,
+                static_cast<unsigned long>(figures.newHandle), figures.newTlsIndex,
+                static_cast<double>(figures.workingSetBytes) / (1 << 20));
+    std::fflush(stdout);
+}
+
+// Presses the buttons in turn; 0 when the figures stayed flat (handles within 8, no TLS slot,
+// working set within 4 MB of the sample after the first 100 presses) and no press failed.
+int soak(Dispatch dispatch, std::int32_t window, int total, char** ids, int count) {
+    std::vector<testenv::ProcessFigures> samples;
+    int failed = 0;
+    for (int done = 1; done <= total; ++done) {
+        if (press(dispatch, window, ids[(done - 1) % count], true) != 0) ++failed;
+        if (done % kSampleEvery != 0) continue;
+        samples.push_back(testenv::ProcessFigures::sample());
+        printSample(done, samples.back());
+    }
+    const std::vector<std::string> growth = testenv::growthBeyond(samples, {});
+    for (const std::string& line : growth) std::printf("grew beyond the bounds: %s\n", line.c_str());
+    std::printf("%d of %d presses failed\n", failed, total);
+    return growth.empty() && failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     HWND window = createMainWindow(GetModuleHandleA(nullptr));
     int releaseValue = 1;
+    int soakPresses = 0;
     int first = 1;
-    if (argc > 2 && std::strcmp(argv[1], "/release") == 0) {
-        releaseValue = std::atoi(argv[2]);
-        first = 3;
+    for (; first + 1 < argc; first += 2) {
+        if (std::strcmp(argv[first], "/release") == 0)
+            releaseValue = std::atoi(argv[first + 1]);
+        else if (std::strcmp(argv[first], "/soak") == 0)
+            soakPresses = std::atoi(argv[first + 1]);
+        else
+            break;
     }
     HMODULE library = LoadLibraryA("ksqdFCtl.dll");
     if (!library) {
@@ -47,13 +95,13 @@ int main(int argc, char** argv) {
     }
     auto handle = static_cast<int32_t>(reinterpret_cast<intptr_t>(window));
     std::printf("InitFuncControl = 0x%X\n", static_cast<unsigned>(init(handle)));
-    for (int i = first; i < argc; ++i) {
-        auto button = static_cast<int32_t>(std::strtoul(argv[i], nullptr, 16));
-        std::printf("DispatchFuncMessage(0x%X) = 0x%X\n", static_cast<unsigned>(button),
-                    static_cast<unsigned>(dispatch(handle, button)));
-    }
+    int exitCode = 0;
+    if (soakPresses > 0 && first < argc)
+        exitCode = soak(dispatch, handle, soakPresses, argv + first, argc - first);
+    else
+        for (int i = first; i < argc; ++i) press(dispatch, handle, argv[i], false);
     std::printf("ReleaseFuncControl = 0x%X\n", static_cast<unsigned>(release(releaseValue)));
     FreeLibrary(library);
     DestroyWindow(window);
-    return 0;
+    return exitCode;
 }

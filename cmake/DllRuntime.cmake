@@ -1,0 +1,39 @@
+# Every DLL of this build is linked against the win32-threads variant of the MinGW-w64
+# runtime, while executables (GoogleTest needs std::mutex) keep the posix variant. The posix
+# runtime's winpthreads, linked statically into a DLL, allocates a TLS slot, an event and a
+# thread handle for the loading thread at every load and frees none of them at unload: a
+# host that loads and frees such a DLL runs out of TLS slots and aborts after a few hundred
+# cycles. The objects are compiled by the posix compiler either way; both variants share one
+# ABI but for the threading layer, and an object that needs winpthreads fails to link into
+# a DLL rather than leaking at run time.
+if(NOT WIN32)
+    return()
+endif()
+
+foreach(lang C CXX)
+    string(REGEX REPLACE "-posix$" "-win32" fctl_win32_driver "${CMAKE_${lang}_COMPILER}")
+    if(fctl_win32_driver STREQUAL CMAKE_${lang}_COMPILER OR NOT EXISTS ${fctl_win32_driver})
+        message(FATAL_ERROR "no win32-threads twin of ${CMAKE_${lang}_COMPILER} to link DLLs with")
+    endif()
+    string(REPLACE "<CMAKE_${lang}_COMPILER>" "${fctl_win32_driver}" CMAKE_${lang}_CREATE_SHARED_LIBRARY
+           "${CMAKE_${lang}_CREATE_SHARED_LIBRARY}")
+endforeach()
+
+add_library(fctl_dll_runtime STATIC ${CMAKE_CURRENT_LIST_DIR}/DllRuntime.c)
+target_link_options(fctl_dll_runtime INTERFACE
+    -Wl,--wrap=__register_frame_info -Wl,--wrap=__deregister_frame_info)
+
+# Links the runtime fix above into every DLL defined in DIR and below.
+function(fctl_link_dll_runtime dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL SHARED_LIBRARY)
+            target_link_libraries(${target} PRIVATE fctl_dll_runtime)
+        endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(subdir IN LISTS subdirs)
+        fctl_link_dll_runtime(${subdir})
+    endforeach()
+endfunction()

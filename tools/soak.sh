@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The soak run: one panel host presses the main job's buttons (tools/demo/presses.tsv, every
+# family: scan to file, e-mail, image, print and OCR, the memory card, PC-Fax, device tools,
+# help) in turn, 1,000 presses
+# or PRESSES, and samples its next free handle, next free TLS slot and working set every 100
+# presses. It fails when a sample exceeds the one after the first 100 presses by more than
+# 8 handles, any TLS slot or 4 MB, or when a press fails. The scans run at 75 dpi so that
+# the run takes minutes, not hours. Not part of the test command (it takes a few minutes).
+# Usage: soak.sh [PRESSES]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+source tools/demo/common.sh
+presses_total=${1:-1000}
+
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target main_job -j "${FCTL_JOBS:-$(nproc)}" >/dev/null
+
+run=$PWD/build/windows/soak/run
+prefix=$PWD/build/windows/demo/wineprefix
+bin=$PWD/build/windows/bin
+mkdir -p build/windows/soak
+soak_settings=$PWD/build/windows/soak/ksqddctl.ini
+sed -E 's/^(ScanResolution *= *).*/\175/' "$settings" > "$soak_settings"
+install_panel "$run" "$bin" "$soak_settings"
+
+mapfile -t ids < <(presses | cut -f1)
+# The prefix first: the folders below, the card drive and the printer are made inside it.
+tools/wine-run.sh "$prefix"
+attach_card_and_printer "$run" "$prefix" "$bin"
+for id in "${ids[@]}"; do
+  folder=$(destination_folder "$id")
+  [ -z "$folder" ] || rm -rf "$(unix_path "$prefix" "$folder")"
+  fax=$(setting "$id" FaxImageFolder)
+  [ -z "$fax" ] || mkdir -p "$(unix_path "$prefix" "$fax")"
+done
+
+mkdir -p "$run/mail"
+export FCTL_RECORDER_LOG FCTL_MAPI_LOG FCTL_MAPI_COPY_DIR
+FCTL_RECORDER_LOG=$(windows_path "$run/started.log")
+FCTL_MAPI_LOG=$(windows_path "$run/mail.log") FCTL_MAPI_COPY_DIR=$(windows_path "$run/mail")
+echo "== ${presses_total} presses of ${#ids[@]} buttons in turn (log: $run/host.log)"
+start=$SECONDS
+set +e
+FCTL_BIN_DIR=$bin xvfb-run -a tools/wine-session.sh "$prefix" \
+  bash -c 'cd "$1" && shift && exec "$@" </dev/null' _ "$run/panel" "$PWD/tools/wine-run.sh" "$prefix" \
+  ksqdMCtl.exe /soak "$presses_total" "${ids[@]}" > "$run/host.log" 2>&1
+rc=$?
+set -e
+grep -E "^(after|grew|[0-9]+ of)" "$run/host.log" || cat "$run/host.log"
+echo "== $((SECONDS - start)) s, $([ $rc = 0 ] && echo flat || echo "FAILED ($rc)")"
+exit $rc
