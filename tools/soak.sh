@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The soak run: one panel host presses the main job's buttons (tools/demo/presses.tsv, every
 # family: scan to file, e-mail, image, print and OCR, the memory card, PC-Fax, device tools,
-# help) in turn, 1,000 presses
-# or PRESSES, and samples its next free handle, next free TLS slot and working set every 100
-# presses. It fails when a sample exceeds the one after the first 100 presses by more than
+# help) in turn, 1,000 presses or PRESSES, and samples its next free handle, next free TLS
+# slot and working set every 100 presses. It fails when a sample exceeds the one after the first 100 presses by more than
 # 8 handles, any TLS slot or 4 MB, or when a press fails. The scans run at 75 dpi so that
 # the run takes minutes, not hours. Not part of the test command (it takes a few minutes).
 # Usage: soak.sh [PRESSES]
