@@ -9,28 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "FilePrinters.h"
 #include "fax_launch/DeviceSetting.h"
 #include "model/ActionRecords.h"
 #include "support/FixedText.h"
 
 namespace {
-
-constexpr char kGhostscriptShare[] = "Z:\\usr\\share\\ghostscript\\";
-
-// The PostScript driver's PPD from the ghostscript package, under its versioned folder.
-std::string findGhostscriptPpd() {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((std::string(kGhostscriptShare) + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return {};
-    std::string ppd;
-    do {
-        const std::string candidate = std::string(kGhostscriptShare) + found.cFileName + "\\lib\\ghostpdf.ppd";
-        if (found.cFileName[0] != '.' && GetFileAttributesA(candidate.c_str()) != INVALID_FILE_ATTRIBUTES)
-            ppd = candidate;
-    } while (ppd.empty() && FindNextFileA(search, &found));
-    FindClose(search);
-    return ppd;
-}
 
 // Driver and printer names carry the process id: printers belong to the whole prefix.
 const std::string& processTag() {
@@ -47,16 +31,6 @@ std::string expand(std::string text) {
             text.replace(at, mark.size(), name);
     }
     return text;
-}
-
-bool addDriver(const std::string& name, const std::string& ppd) {
-    DRIVER_INFO_3A info{};
-    info.cVersion = 3;
-    info.pName = const_cast<char*>(name.c_str());
-    info.pDriverPath = const_cast<char*>("wineps.drv");
-    info.pConfigFile = const_cast<char*>("wineps.drv");
-    info.pDataFile = const_cast<char*>(ppd.c_str());
-    return AddPrinterDriverA(nullptr, 3, reinterpret_cast<BYTE*>(&info));
 }
 
 struct PrinterSpec {
@@ -123,22 +97,16 @@ std::string reformed(const std::string& text) {
 class StatusMonitorPrinters : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ppd_ = findGhostscriptPpd();
-        if (ppd_.empty()) return;
-        driversAdded_ = addDriver(alphaDriver(), ppd_) && addDriver(monoDriver(), ppd_);
+        driverError_ = file_printer::addPostScriptDriver(alphaDriver());
+        if (driverError_.empty()) driverError_ = file_printer::addPostScriptDriver(monoDriver());
     }
     static void TearDownTestSuite() {
-        DeletePrinterDriverA(nullptr, nullptr, const_cast<char*>(alphaDriver().c_str()));
-        DeletePrinterDriverA(nullptr, nullptr, const_cast<char*>(monoDriver().c_str()));
+        file_printer::deletePrinterDriver(alphaDriver());
+        file_printer::deletePrinterDriver(monoDriver());
     }
-    void SetUp() override {
-        ASSERT_FALSE(ppd_.empty()) << "no ghostpdf.ppd under " << kGhostscriptShare
-                                   << ": tools/install-deps.sh installs ghostscript";
-        ASSERT_TRUE(driversAdded_) << "AddPrinterDriverA failed, error " << GetLastError();
-    }
+    void SetUp() override { ASSERT_EQ("", driverError_); }
 
-    static inline std::string ppd_;
-    static inline bool driversAdded_ = false;
+    static inline std::string driverError_;
 };
 
 struct Row {
