@@ -92,8 +92,11 @@ bool PdfWriter::close() {
     for (std::uint64_t offset : offsets_) print("%010llu 00000 n \n", static_cast<unsigned long long>(offset));
     print("trailer\n<< /Size %d /Root %d 0 R >>\nstartxref\n%llu\n%%%%EOF\n", int(offsets_.size()) + 1, kCatalog,
           static_cast<unsigned long long>(xref));
+    // Flushed first: the runtime's fclose can answer success for a buffer its flush could not
+    // write (disk full).
+    const bool flushed = std::fflush(file_.get()) == 0 && !std::ferror(file_.get());
     const bool closed = std::fclose(file_.release()) == 0;
-    return closed && !failed_;
+    return flushed && closed && !failed_;
 }
 
 int PdfWriter::beginObject() {

@@ -36,8 +36,12 @@ inline UniqueFile openOutput(const char* path, const char* mode) {
     return file;
 }
 
-// Closes the file; a failure there means buffered output never reached it.
-inline int closeWritten(UniqueFile& file) { return std::fclose(file.release()) == 0 ? Success : ErrorFileWrite; }
+// Closes the file; a failure there means buffered output never reached it. Flushed first:
+// the runtime's fclose can answer success for a buffer its flush could not write (disk full).
+inline int closeWritten(UniqueFile& file) {
+    const bool flushed = std::fflush(file.get()) == 0 && !std::ferror(file.get());
+    return std::fclose(file.release()) == 0 && flushed ? Success : ErrorFileWrite;
+}
 
 // Dots per inch as pixels per metre, and back, rounded.
 std::int32_t pixelsPerMetre(std::int32_t dotsPerInch);
