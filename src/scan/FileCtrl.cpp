@@ -46,7 +46,8 @@ ResultCode FileCtrl::MakeFilePathList(char* list, char (&folder)[kPathLen], cons
     if (withDate) GetDateStamp(stamp, sizeof stamp);
     const file_names::PathListRequest request{folder,    format,         withDate ? stamp : nullptr, extension,
                                               fileCount, withCounter == 1, overwrite == 1};
-    const bool built = file_names::BuildPathList(list, request, PathExists, [overwrite](const char* path) {
+    const auto taken = [](const char* path) { return !ReserveName(path); };
+    const bool built = file_names::BuildPathList(list, request, taken, [overwrite](const char* path) {
         FCTL_DETAIL("Created Destination File-Path =\"%s\"", path);
         if (overwrite == 1) DeleteFileTraced(path);
     });

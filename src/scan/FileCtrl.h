@@ -22,7 +22,9 @@ public:
     static ResultCode CheckFolderExists(char* path);
     // Fills list, a zero-filled buffer of fileCount * kPathLen bytes, with fileCount packed
     // NUL-terminated paths; folder gets a trailing backslash. Nothing is built for a count
-    // below 1.
+    // below 1. Without overwrite each name is reserved as an empty file, so that another
+    // process building its list at the same time moves past it; with overwrite each
+    // existing file of a listed name is deleted.
     static ResultCode MakeFilePathList(char* list, char (&folder)[kPathLen], const char* format, int withDate,
                                 const char* extension, int fileCount, int withCounter, int overwrite);
     static ResultCode MakeTargetFilePathList(char* list, const TargetInfo& info, int fileCount);
@@ -33,6 +35,12 @@ public:
     static void GetDateStamp(char* output, int size);
     // True when a file or folder of that name exists.
     static bool PathExists(const char* path);
+    // Creates the file, empty, unless it exists: true when the name is now this caller's.
+    // When the folder cannot take it, true unless something of that name exists.
+    static bool ReserveName(const char* path);
+    // Deletes the empty files among the first count packed paths of list: reserved names
+    // whose page was never written.
+    static void RemoveUnwritten(const char* list, int count);
     // Creates the folder and any missing parents; an existing path (even a file) is fine.
     // When one cannot be created, those this call created are removed again.
     static ResultCode MakeFolder(const char* path);

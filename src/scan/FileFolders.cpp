@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "model/PackedPaths.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
 #include "support/UniqueResource.h"
@@ -38,6 +39,25 @@ bool readProbe(const char* path) {
 }  // namespace
 
 bool FileCtrl::PathExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool FileCtrl::ReserveName(const char* path) {
+    win::UniqueHandle file(
+        CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file) return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return false;
+    // A folder that cannot take the file yet fails later, at the save, as before.
+    return !PathExists(path);
+}
+
+void FileCtrl::RemoveUnwritten(const char* list, int count) {
+    for (const char* path = list; count-- > 0 && *path; path = NextPackedPath(path)) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        if (data.nFileSizeHigh == 0 && data.nFileSizeLow == 0) DeleteFileTraced(path);
+    }
+}
 
 ResultCode FileCtrl::CheckFolderExists(char* path) {
     if (!path) return rc::FolderNotFound;

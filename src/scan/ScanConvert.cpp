@@ -78,6 +78,7 @@ ResultCode ScanTo::ConvertFile(HWND, const char* scannedList, const char* destin
         result = rc::PdfOpenFailed;
     }
     if (result == rc::Ok) result = ConvertPages(scannedList, destinationList, jpegList.get(), info, count);
+    FileCtrl::RemoveUnwritten(jpegList.get(), count);
     FCTL_DETAIL("KsImgPdfClose.");
     if (!KsImgPdfClose()) {
         FCTL_ERROR("KsImgPdfClose failed. QD delete the files.");

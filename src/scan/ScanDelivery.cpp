@@ -45,6 +45,8 @@ ResultCode ScanTo::ConvertToDestinations(HWND window, const char* scannedList, c
                                          ScanFileInfo& info, const TargetInfo& targetInfo, int count) {
     ResultCode result = FileCtrl::MakeTargetFilePathList(destinations, targetInfo, count);
     if (result == rc::Ok) result = ConvertFile(window, scannedList, destinations, info, targetInfo, count);
+    // Names reserved for pages never written, or beyond the one file of a document.
+    if (targetInfo.SaveAs == 0) FileCtrl::RemoveUnwritten(destinations, count);
     return result;
 }
 

@@ -14,6 +14,7 @@ ResultCode ScanTo::ScanToOCRProcess(HWND window, const ScanFileInfo&, const Targ
     FileCtrl::GetModuleFolder(hostFolder);
     const ResultCode result = ocr_step::TransferImageToOCR(window, scannedList, destinations.get(), targetInfo, count,
                                                            {ocrPaperPort_, ocrPageManager_}, hostFolder);
+    if (targetInfo.SaveAs == 0) FileCtrl::RemoveUnwritten(destinations.get(), count);
     if (result != rc::Ok) return result;
     return ocr_step::LaunchOcrResult(window, destinations.get(), targetInfo, hostFolder);
 }

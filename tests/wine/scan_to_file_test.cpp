@@ -423,3 +423,48 @@ TEST_F(ScanToFileTest, AFailedPageLeavesNoBrokenFileAndLosesNoScannedPage) {
         }
     }
 }
+
+// Counted names are reserved as empty files before the pages are written: those whose page
+// never came leave nothing behind, here or among the intermediate JPEGs.
+TEST_F(ScanToFileTest, ReservedNamesOfPagesNotWrittenAreRemoved) {
+    struct Row {
+        const char* what;
+        std::int32_t fileType;
+        int failingPage;  // 0: every page reads
+        const char* pdfFail;
+        std::int32_t expected;
+        int filesLeft;
+    };
+    const Row rows[] = {
+        {"JPEG page 2 fails", 3, 2, nullptr, 0x30302, 1},
+        {"PNG page 1 fails", 12, 1, nullptr, 0x30302, 0},
+        {"multi-page TIFF page 2 fails", 8, 2, nullptr, 0x30302, 0},
+        {"PDF open refused", 14, 0, "open", 0x3171F, 0},
+        {"PDF page 2 refused", 14, 0, "write:2", 0x30320, 0},
+        {"multi-page TIFF written", 8, 0, nullptr, 0, 1},
+    };
+    const std::string folder = out_ + "\\reserved";
+    for (const std::string& f : filesIn(folder, "*")) DeleteFileA((folder + "\\" + f).c_str());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string format = "rs" + std::to_string(&row - rows) + "_";
+        std::string list;
+        for (int page = 1; page <= kSheets; ++page)
+            list += (page > 1 ? "|" : "") + (page == row.failingPage ? std::string("../refused.bmp")
+                                                                      : "C:\\s\\" + format + dateStamp() + "_P00" + std::to_string(page) + ".bmp");
+        ScopedEnv names("KSQDSCAN_LIST", list);
+        ScopedEnv pdf("KSIMGPDF_FAIL", optionalText(row.pdfFail));
+        EXPECT_EQ(row.expected, press(Button(row.fileType, false, folder).named(format)));
+        const std::vector<std::string> left = filesIn(folder, format + "*");
+        EXPECT_EQ(row.filesLeft, static_cast<int>(left.size()));
+        for (const std::string& name : left) {
+            WIN32_FILE_ATTRIBUTE_DATA data{};
+            ASSERT_TRUE(GetFileAttributesExA((folder + "\\" + name).c_str(), GetFileExInfoStandard, &data));
+            EXPECT_NE(0u, data.nFileSizeLow) << name << " is an empty reservation";
+        }
+        EXPECT_TRUE(filesIn(windowsPath(tempFolder()), format + "*.jpg").empty()) << "intermediate JPEGs left";
+        for (const std::string& name : filesIn(windowsPath(tempFolder()), format + "*.bmp"))
+            DeleteFileA((tempFolder() + name).c_str());
+        removeScannedLeft();
+    }
+}
