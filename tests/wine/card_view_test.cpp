@@ -151,7 +151,9 @@ TEST_F(CardViewTest, CancelledOrFailedCopyShowsNothing) {
         }
         EXPECT_EQ(0, press(kCopyAndView, {}, viewer(0x31, recorder())));
         if (hold != INVALID_HANDLE_VALUE) CloseHandle(hold);
-        if (answerer) EXPECT_TRUE(answerer->answeredAll());
+        if (answerer) {
+            EXPECT_TRUE(answerer->answeredAll());
+        }
         const Lines trace = fctl_.traceTexts();
         EXPECT_EQ(1u, withPrefix(trace, error("Copy File  not succeed. SHFileOperation Return = ")).size());
         EXPECT_FALSE(contains(trace, detail("View Copy File with Application.")));
