@@ -65,3 +65,17 @@ function(fctl_interface_def out_var target)
     endif()
     set(${out_var} ${def} PARENT_SCOPE)
 endfunction()
+
+# A stand-in LIBRARY.dll, target TARGET, in FOLDER from SOURCES and LIBS, exporting list LIST of
+# include/HEADER less the entries after WITHOUT, and part of the target GROUP tests depend on.
+# Variants share the DLL's name, so each gets a folder of its own for its import library too.
+function(fctl_stand_in_module target)
+    cmake_parse_arguments(M "" "FOLDER;LIBRARY;HEADER;LIST;GROUP" "SOURCES;LIBS;WITHOUT" ${ARGN})
+    fctl_interface_def(def ${target} LIBRARY ${M_LIBRARY} HEADER ${M_HEADER} LIST ${M_LIST} WITHOUT ${M_WITHOUT})
+    add_library(${target} SHARED ${M_SOURCES} ${def})
+    target_link_libraries(${target} PRIVATE ${M_LIBS})
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${M_LIBRARY} PREFIX "" LINKER_LANGUAGE CXX
+                          RUNTIME_OUTPUT_DIRECTORY ${M_FOLDER}
+                          ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${target})
+    add_dependencies(${M_GROUP} ${target})
+endfunction()
