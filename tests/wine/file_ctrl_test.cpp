@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -338,78 +337,4 @@ TEST_F(FileCtrlTest, ANullFolderOpensNothing) {
     EXPECT_EQ((std::vector<std::string>{"###QD3 FCtl### FileCtrl::ExecuteOpenFolder() in",
                                         "###QD3 FCtl### FileCtrl::ExecuteOpenFolder() out"}),
               texts());
-}
-
-namespace {
-
-constexpr char kWorkerFolder[] = "FCTL_NAME_WORKER_FOLDER";
-constexpr char kWorkerStart[] = "FctlNameWorkersStart";
-constexpr int kScansPerWorker = 20;
-
-std::string envOrEmpty(const char* name) {
-    char value[kPathLen] = {};
-    const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
-    return length > 0 && length < sizeof value ? value : "";
-}
-
-}  // namespace
-
-// One of the panels of the test below: it names and writes its scans into the shared folder
-// as soon as both are started. Skipped unless started by that test.
-TEST_F(FileCtrlTest, NameWorker) {
-    const std::string folder = envOrEmpty(kWorkerFolder);
-    if (folder.empty()) GTEST_SKIP() << "started by TwoProcessesNeverShareAName";
-    HANDLE start = OpenEventA(SYNCHRONIZE, FALSE, kWorkerStart);
-    ASSERT_NE(nullptr, start);
-    WaitForSingleObject(start, INFINITE);
-    CloseHandle(start);
-    TargetInfo info = target(0);
-    std::snprintf(info.FinalFolderPath, sizeof info.FinalFolderPath, "%s", folder.c_str());
-    for (int scan = 0; scan < kScansPerWorker; ++scan) {
-        PathListBuffer list(1);
-        ASSERT_EQ(rc::Ok, files_.MakeTargetFilePathList(list.data(), info, 1));
-        // Written as the savers write: the reserved name opened with truncation.
-        std::FILE* file = std::fopen(list.entries().at(0).c_str(), "wb");
-        ASSERT_NE(nullptr, file);
-        std::fprintf(file, "%lu:%d", GetCurrentProcessId(), scan);
-        ASSERT_EQ(0, std::fclose(file));
-    }
-}
-
-// Two panels of one user scanning into one folder at the same moment: every scan keeps a
-// file of its own.
-TEST_F(FileCtrlTest, TwoProcessesNeverShareAName) {
-    if (!envOrEmpty(kWorkerFolder).empty()) GTEST_SKIP();
-    HANDLE start = CreateEventA(nullptr, TRUE, FALSE, kWorkerStart);
-    ASSERT_NE(nullptr, start);
-    ScopedEnv folder(kWorkerFolder, dest_);
-    char program[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, program, sizeof program);
-    std::vector<PROCESS_INFORMATION> workers;
-    for (int i = 0; i < 2; ++i) {
-        std::string command = std::string("\"") + program + "\" --gtest_filter=FileCtrlTest.NameWorker";
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process{};
-        ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                   &process));
-        CloseHandle(process.hThread);
-        workers.push_back(process);
-    }
-    SetEvent(start);
-    for (const PROCESS_INFORMATION& worker : workers) {
-        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(worker.hProcess, 120000));
-        DWORD code = 1;
-        GetExitCodeProcess(worker.hProcess, &code);
-        EXPECT_EQ(0u, code);
-        CloseHandle(worker.hProcess);
-    }
-    CloseHandle(start);
-    const std::vector<std::string> names = filesLike(inDest("Scan*.jpg"));
-    EXPECT_EQ(2u * kScansPerWorker, names.size());
-    std::vector<std::string> contents;
-    for (const std::string& name : names) contents.push_back(readFile(inDest(name)));
-    std::sort(contents.begin(), contents.end());
-    EXPECT_EQ(contents.end(), std::adjacent_find(contents.begin(), contents.end()));
-    EXPECT_EQ(contents.end(), std::find(contents.begin(), contents.end(), std::string()));
 }

@@ -1,8 +1,10 @@
 // Stand-in for the panel's main program: a real top-level window that loads ksqdFCtl.dll
 // as the host does and presses the buttons named on its command line.
-//   ksqdMCtl.exe [/release N] [/soak N] ButtonID...   (IDs in hex, 0x prefix optional)
+//   ksqdMCtl.exe [/release N] [/soak N] [/wait FILE] ButtonID...   (IDs in hex, 0x prefix optional)
 // With /soak it presses the buttons in turn until N presses are done, samples the process's
 // figures every 100 presses and fails when they grew (the soak run, tools/soak.sh).
+// With /wait it starts pressing only once FILE exists: hosts of two Wine prefixes share
+// no wineserver, hence no event, but they see the same files.
 #include <windows.h>
 
 #include <ksqdFCtl.h>
@@ -28,6 +30,20 @@ HWND createMainWindow(HINSTANCE instance) {
 }
 
 constexpr int kSampleEvery = 100;
+constexpr DWORD kStartPollMs = 5;
+constexpr DWORD kLongestStartWaitMs = 120000;
+
+// Announces the wait (its starter watches for the line) and waits for the file, or fails.
+bool waitForStartFile(const char* path) {
+    std::printf("waiting for %s\n", path);
+    std::fflush(stdout);
+    for (DWORD waited = 0; waited < kLongestStartWaitMs; waited += kStartPollMs) {
+        if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return true;
+        Sleep(kStartPollMs);
+    }
+    std::printf("%s never appeared\n", path);
+    return false;
+}
 
 using Dispatch = PFN_DispatchFuncMessage;
 
@@ -70,12 +86,15 @@ int main(int argc, char** argv) {
     HWND window = createMainWindow(GetModuleHandleA(nullptr));
     int releaseValue = 1;
     int soakPresses = 0;
+    const char* startFile = nullptr;
     int first = 1;
     for (; first + 1 < argc; first += 2) {
         if (std::strcmp(argv[first], "/release") == 0)
             releaseValue = std::atoi(argv[first + 1]);
         else if (std::strcmp(argv[first], "/soak") == 0)
             soakPresses = std::atoi(argv[first + 1]);
+        else if (std::strcmp(argv[first], "/wait") == 0)
+            startFile = argv[first + 1];
         else
             break;
     }
@@ -96,7 +115,9 @@ int main(int argc, char** argv) {
     auto handle = static_cast<int32_t>(reinterpret_cast<intptr_t>(window));
     std::printf("InitFuncControl = 0x%X\n", static_cast<unsigned>(init(handle)));
     int exitCode = 0;
-    if (soakPresses > 0 && first < argc)
+    if (startFile && !waitForStartFile(startFile))
+        exitCode = 2;
+    else if (soakPresses > 0 && first < argc)
         exitCode = soak(dispatch, handle, soakPresses, argv + first, argc - first);
     else
         for (int i = first; i < argc; ++i) press(dispatch, handle, argv[i], false);
