@@ -42,10 +42,10 @@ TEST(LoadCycles, HandlesTlsSlotsAndMemoryStayFlat) {
     FreeLibrary(spooler);
 }
 
-// An exception thrown inside a DLL of this build reaches its catch there (the DLL's frames
-// are registered), at a call and while the DLL unloads. The runtime's per-thread exception
-// state keeps one TLS slot per load in which something was thrown, so this runs fewer
-// cycles and lets the TLS figure grow by one a cycle.
+// An exception thrown inside a DLL of this build reaches its catch there: the DLL's frames
+// are registered. The runtime's per-thread exception state keeps one TLS slot per load in
+// which something was thrown, so this runs fewer cycles and lets the TLS figure grow by one
+// a cycle.
 TEST(LoadCycles, ExceptionsInsideAModuleAreCaughtAndLeaveNoHandleOrMemory) {
     constexpr int kThrowingCycles = 300;
     const std::string path = joinPath(binDir(), "throwing_module.dll");
