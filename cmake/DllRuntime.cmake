@@ -19,7 +19,11 @@ foreach(lang C CXX)
            "${CMAKE_${lang}_CREATE_SHARED_LIBRARY}")
 endforeach()
 
-add_library(fctl_dll_runtime STATIC ${CMAKE_CURRENT_LIST_DIR}/DllRuntime.c)
+# An object library, not an archive: the unwinder's registration refers to the wrappers only
+# weakly, and a weak reference pulls nothing out of an archive. From an archive the wrappers
+# were left out, the DLL's exception frames went unregistered and any exception thrown in a
+# DLL ended the host (std::terminate) instead of reaching its catch.
+add_library(fctl_dll_runtime OBJECT ${CMAKE_CURRENT_LIST_DIR}/DllRuntime.c)
 target_link_options(fctl_dll_runtime INTERFACE
     -Wl,--wrap=__register_frame_info -Wl,--wrap=__deregister_frame_info)
 

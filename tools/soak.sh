@@ -2,9 +2,15 @@
 # The soak run: one panel host presses the main job's buttons (tools/demo/presses.tsv, every
 # family: scan to file, e-mail, image, print and OCR, the memory card, PC-Fax, device tools,
 # help) in turn, 1,000 presses or PRESSES, and samples its next free handle, next free TLS
-# slot and working set every 100 presses. It fails when a sample exceeds the one after the first 100 presses by more than
-# 8 handles, any TLS slot or 4 MB, or when a press fails. The scans run at 75 dpi so that
-# the run takes minutes, not hours. Not part of the test command (it takes a few minutes).
+# slot, working set and the bytes in use in the process's heaps every 100 presses. It fails
+# when a press fails or a sample exceeds the one after the first 100 presses by more than
+# 8 handles, any TLS slot, 1 MB of working set or 16 KB of heap. Those bounds are noise
+# only: Wine's loader keeps nothing of a DLL loaded and freed (a trivial DLL built here left
+# no heap byte and no working-set page over 500 cycles), and over 1,000 presses the heaps'
+# use moved by a few hundred bytes and the working set by 0.1 MB; a leak of ours of 20 bytes
+# a press fails the run. The scans run at 75 dpi so that the run takes about a minute, not
+# hours. Not part of the test command: about 55 s here alone, within seconds of a minute,
+# and longer beside the other tests.
 # Usage: soak.sh [PRESSES]
 set -euo pipefail
 cd "$(dirname "$0")/.."

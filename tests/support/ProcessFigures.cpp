@@ -12,6 +12,27 @@ namespace {
 // Handle values step by four.
 constexpr std::uintptr_t kHandleStep = 4;
 
+// Upper bound on the heaps a process has; Wine's processes have a handful.
+constexpr DWORD kMaxHeaps = 64;
+
+std::size_t bytesInUse(HANDLE heap) {
+    std::size_t bytes = 0;
+    if (!HeapLock(heap)) return 0;
+    PROCESS_HEAP_ENTRY entry{};
+    while (HeapWalk(heap, &entry))
+        if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) bytes += entry.cbData;
+    HeapUnlock(heap);
+    return bytes;
+}
+
+std::size_t allHeapsBytesInUse() {
+    HANDLE heaps[kMaxHeaps];
+    const DWORD count = GetProcessHeaps(kMaxHeaps, heaps);
+    std::size_t bytes = 0;
+    for (DWORD i = 0; i < count && i < kMaxHeaps; ++i) bytes += bytesInUse(heaps[i]);
+    return bytes;
+}
+
 }  // namespace
 
 ProcessFigures ProcessFigures::sample() {
@@ -25,6 +46,7 @@ ProcessFigures ProcessFigures::sample() {
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;
     if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory)) figures.workingSetBytes = memory.WorkingSetSize;
+    figures.heapBytesInUse = allHeapsBytesInUse();
     return figures;
 }
 
@@ -41,6 +63,8 @@ std::vector<std::string> growthBeyond(const std::vector<ProcessFigures>& samples
             line << " new TLS index " << later.newTlsIndex << " (first " << first.newTlsIndex << ")";
         if (bounds.workingSetBytes && later.workingSetBytes > first.workingSetBytes + *bounds.workingSetBytes)
             line << " working set " << later.workingSetBytes << " bytes (first " << first.workingSetBytes << ")";
+        if (bounds.heapBytes && later.heapBytesInUse > first.heapBytesInUse + *bounds.heapBytes)
+            line << " heap in use " << later.heapBytesInUse << " bytes (first " << first.heapBytesInUse << ")";
         if (!line.str().empty()) excess.push_back("sample " + std::to_string(i) + ":" + line.str());
     }
     return excess;

@@ -1,5 +1,6 @@
 // A host that loads, starts, releases and unloads ksqdFCtl.dll over and over in one process:
-// every cycle gives back what it took, so neither handles nor thread-local slots run out.
+// every cycle gives back what it took, so neither handles, thread-local slots nor memory
+// run out.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "FctlHarness.h"
 #include "ProcessFigures.h"
+#include "TestEnv.h"
 
 using namespace testenv;
 
@@ -14,10 +16,14 @@ namespace {
 
 constexpr int kCycles = 1000;
 constexpr int kSampleEvery = 100;
+// Over 900 cycles the heaps' use moved by a few hundred bytes (Wine's own bookkeeping); a
+// leak of 20 bytes a cycle exceeds this, and a DLL that kept its 18,944-byte exception pool
+// at unload went past it at the first cycle.
+constexpr std::size_t kHeapSlack = 16 << 10;
 
 }  // namespace
 
-TEST(LoadCycles, HandlesAndTlsSlotsStayFlat) {
+TEST(LoadCycles, HandlesTlsSlotsAndMemoryStayFlat) {
     // Wine's own winspool.drv, which the library imports, loses a handle each time it is
     // unloaded; held here, as a host that prints holds it, it stays loaded across the cycles.
     const HMODULE spooler = LoadLibraryA("winspool.drv");
@@ -32,8 +38,28 @@ TEST(LoadCycles, HandlesAndTlsSlotsStayFlat) {
         fctl.unload();
         if (cycle % kSampleEvery == 0) samples.push_back(ProcessFigures::sample());
     }
-    // Under this Wine every C++ DLL built here, a minimal one too, leaves about 4 KB of working
-    // set behind per load and unload: memory is not what this checks.
-    EXPECT_EQ(std::vector<std::string>{}, growthBeyond(samples, {.workingSetBytes = std::nullopt}));
+    EXPECT_EQ(std::vector<std::string>{}, growthBeyond(samples, {.heapBytes = kHeapSlack}));
     FreeLibrary(spooler);
+}
+
+// An exception thrown inside a DLL of this build reaches its catch there: the DLL's frames
+// are registered. The runtime's per-thread exception state keeps one TLS slot per load in
+// which something was thrown, so this runs fewer cycles and lets the TLS figure grow by one
+// a cycle.
+TEST(LoadCycles, ExceptionsInsideAModuleAreCaughtAndLeaveNoHandleOrMemory) {
+    constexpr int kThrowingCycles = 300;
+    const std::string path = joinPath(binDir(), "throwing_module.dll");
+    std::vector<ProcessFigures> samples;
+    for (int cycle = 1; cycle <= kThrowingCycles; ++cycle) {
+        const HMODULE module = LoadLibraryA(path.c_str());
+        ASSERT_NE(nullptr, module) << path;
+        const auto throwAndCatch = reinterpret_cast<int(__cdecl*)()>(
+            reinterpret_cast<void (*)()>(GetProcAddress(module, "ThrowAndCatch")));
+        ASSERT_NE(nullptr, throwAndCatch);
+        ASSERT_EQ(1, throwAndCatch()) << "cycle " << cycle;
+        FreeLibrary(module);
+        if (cycle % kSampleEvery == 0) samples.push_back(ProcessFigures::sample());
+    }
+    EXPECT_EQ(std::vector<std::string>{},
+              growthBeyond(samples, {.tlsSlots = kThrowingCycles, .heapBytes = kHeapSlack}));
 }

@@ -45,6 +45,14 @@ bool waitForStartFile(const char* path) {
     return false;
 }
 
+// From the sample after the first 100 presses to every later one. Wine's loader keeps nothing
+// of a DLL loaded and freed (a trivial one built here: no heap byte and no working-set page
+// over 500 cycles), so these leave room for noise only: over 1,000 presses the heaps' use
+// moved by a few hundred bytes and the working set by 0.1 MB. A leak of 20 bytes a press
+// exceeds the heap bound within 900 presses.
+constexpr testenv::FlatBounds kSoakBounds{.handleSlots = 8, .tlsSlots = 0, .workingSetBytes = 1u << 20,
+                                          .heapBytes = 16u << 10};
+
 using Dispatch = PFN_DispatchFuncMessage;
 
 // Prints the result, or with onlyFailures only a result other than 0.
@@ -57,14 +65,13 @@ std::int32_t press(Dispatch dispatch, std::int32_t window, const char* id, bool 
 }
 
 void printSample(int presses, const testenv::ProcessFigures& figures) {
-    std::printf("after %5d presses: new handle 0x%04lx, new TLS index %lu, working set %.1f MB\n", presses,
-                static_cast<unsigned long>(figures.newHandle), figures.newTlsIndex,
-                static_cast<double>(figures.workingSetBytes) / (1 << 20));
+    std::printf("after %5d presses: new handle 0x%04lx, new TLS index %lu, working set %.1f MB, heap in use %zu bytes\n",
+                presses, static_cast<unsigned long>(figures.newHandle), figures.newTlsIndex,
+                static_cast<double>(figures.workingSetBytes) / (1 << 20), figures.heapBytesInUse);
     std::fflush(stdout);
 }
 
-// Presses the buttons in turn; 0 when the figures stayed flat (handles within 8, no TLS slot,
-// working set within 4 MB of the sample after the first 100 presses) and no press failed.
+// Presses the buttons in turn; 0 when the figures stayed within kSoakBounds and no press failed.
 int soak(Dispatch dispatch, std::int32_t window, int total, char** ids, int count) {
     std::vector<testenv::ProcessFigures> samples;
     int failed = 0;
@@ -74,7 +81,7 @@ int soak(Dispatch dispatch, std::int32_t window, int total, char** ids, int coun
         samples.push_back(testenv::ProcessFigures::sample());
         printSample(done, samples.back());
     }
-    const std::vector<std::string> growth = testenv::growthBeyond(samples, {});
+    const std::vector<std::string> growth = testenv::growthBeyond(samples, kSoakBounds);
     for (const std::string& line : growth) std::printf("grew beyond the bounds: %s\n", line.c_str());
     std::printf("%d of %d presses failed\n", failed, total);
     return growth.empty() && failed == 0 ? 0 : 1;
