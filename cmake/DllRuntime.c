@@ -8,7 +8,17 @@
  * The deregistration, the last of the DLL's exit functions, also frees libstdc++'s emergency
  * exception pool (18,944 bytes from the C heap, allocated at every load and otherwise never
  * freed): with the frames gone no exception can be thrown here any more. A DLL without
- * libstdc++'s exception support has no pool; the weak reference then stays null. */
+ * libstdc++'s exception support has no pool; the weak reference then stays null.
+ *
+ * The runtime's thread-local keys that come with a destructor (the emulated thread-locals'
+ * one, which holds the per-thread exception state, is made at the first exception) are
+ * registered with the runtime's key destructor list; those neither deleted nor taken off
+ * that list when the DLL deregisters its frames never will be, so the deregistration frees
+ * them: otherwise each load in which something was thrown kept one TLS slot for good. The
+ * runtime has run their destructors for this thread by then, and no code of the DLL runs
+ * afterwards. */
+#include <windows.h>
+
 extern int _CRT_MT;
 struct object;
 
@@ -17,6 +27,59 @@ void* __real___deregister_frame_info(const void* begin);
 
 /* __gnu_cxx::__freeres(), libstdc++'s release of the pool. */
 extern void fctl_free_exception_pool(void) __asm__("__ZN9__gnu_cxx9__freeresEv") __attribute__((weak));
+
+int __real___mingwthr_key_dtor(DWORD key, void (*destructor)(void*));
+int __real___mingwthr_remove_key_dtor(DWORD key);
+int __real___gthr_win32_key_delete(DWORD key);
+
+/* Only a handful are ever made; one past the table is simply not freed at unload. */
+enum { kMaxTrackedKeys = 16 };
+static DWORD tracked_keys[kMaxTrackedKeys];
+static int tracked_count;
+/* A spin lock: nothing to create or delete, and keys are made a few times per load. */
+static volatile LONG tracked_busy;
+
+static void lock_tracked(void) {
+    while (InterlockedExchange(&tracked_busy, 1) != 0) Sleep(0);
+}
+
+static void unlock_tracked(void) { InterlockedExchange(&tracked_busy, 0); }
+
+static void forget_key(DWORD key) {
+    lock_tracked();
+    for (int i = 0; i < tracked_count; ++i) {
+        if (tracked_keys[i] != key) continue;
+        tracked_keys[i] = tracked_keys[--tracked_count];
+        break;
+    }
+    unlock_tracked();
+}
+
+int __wrap___mingwthr_key_dtor(DWORD key, void (*destructor)(void*)) {
+    const int result = __real___mingwthr_key_dtor(key, destructor);
+    if (result == 0 && destructor) {
+        lock_tracked();
+        if (tracked_count < kMaxTrackedKeys) tracked_keys[tracked_count++] = key;
+        unlock_tracked();
+    }
+    return result;
+}
+
+int __wrap___mingwthr_remove_key_dtor(DWORD key) {
+    forget_key(key);
+    return __real___mingwthr_remove_key_dtor(key);
+}
+
+/* The threads layer's own delete frees the slot without leaving the destructor list. */
+int __wrap___gthr_win32_key_delete(DWORD key) {
+    forget_key(key);
+    return __real___gthr_win32_key_delete(key);
+}
+
+/* Runs last, with no other thread of the DLL left. */
+static void free_tracked_keys(void) {
+    while (tracked_count > 0) TlsFree(tracked_keys[--tracked_count]);
+}
 
 void __wrap___register_frame_info(const void* begin, struct object* frames) {
     const int threads = _CRT_MT;
@@ -31,5 +94,6 @@ void* __wrap___deregister_frame_info(const void* begin) {
     void* frames = __real___deregister_frame_info(begin);
     _CRT_MT = threads;
     if (fctl_free_exception_pool) fctl_free_exception_pool();
+    free_tracked_keys();
     return frames;
 }

@@ -25,7 +25,9 @@ endforeach()
 # DLL ended the host (std::terminate) instead of reaching its catch.
 add_library(fctl_dll_runtime OBJECT ${CMAKE_CURRENT_LIST_DIR}/DllRuntime.c)
 target_link_options(fctl_dll_runtime INTERFACE
-    -Wl,--wrap=__register_frame_info -Wl,--wrap=__deregister_frame_info)
+    -Wl,--wrap=__register_frame_info -Wl,--wrap=__deregister_frame_info
+    -Wl,--wrap=__mingwthr_key_dtor -Wl,--wrap=__mingwthr_remove_key_dtor
+    -Wl,--wrap=__gthr_win32_key_delete)
 
 # Links the runtime fix above into every DLL defined in DIR and below.
 function(fctl_link_dll_runtime dir)

@@ -43,14 +43,12 @@ TEST(LoadCycles, HandlesTlsSlotsAndMemoryStayFlat) {
 }
 
 // An exception thrown inside a DLL of this build reaches its catch there: the DLL's frames
-// are registered. The runtime's per-thread exception state keeps one TLS slot per load in
-// which something was thrown, so this runs fewer cycles and lets the TLS figure grow by one
-// a cycle.
-TEST(LoadCycles, ExceptionsInsideAModuleAreCaughtAndLeaveNoHandleOrMemory) {
-    constexpr int kThrowingCycles = 300;
+// are registered. The thread-local slot of the runtime's per-thread exception state is freed
+// at unload, so a thousand loads that each throw do not run out of slots.
+TEST(LoadCycles, ExceptionsInsideAModuleAreCaughtAndLeaveNothingBehind) {
     const std::string path = joinPath(binDir(), "throwing_module.dll");
     std::vector<ProcessFigures> samples;
-    for (int cycle = 1; cycle <= kThrowingCycles; ++cycle) {
+    for (int cycle = 1; cycle <= kCycles; ++cycle) {
         const HMODULE module = LoadLibraryA(path.c_str());
         ASSERT_NE(nullptr, module) << path;
         const auto throwAndCatch = reinterpret_cast<int(__cdecl*)()>(
@@ -60,6 +58,5 @@ TEST(LoadCycles, ExceptionsInsideAModuleAreCaughtAndLeaveNoHandleOrMemory) {
         FreeLibrary(module);
         if (cycle % kSampleEvery == 0) samples.push_back(ProcessFigures::sample());
     }
-    EXPECT_EQ(std::vector<std::string>{},
-              growthBeyond(samples, {.tlsSlots = kThrowingCycles, .heapBytes = kHeapSlack}));
+    EXPECT_EQ(std::vector<std::string>{}, growthBeyond(samples, {.heapBytes = kHeapSlack}));
 }
