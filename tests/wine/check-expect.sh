@@ -1,5 +1,7 @@
 # Sourced by the output checks: `expect DESCRIPTION COMMAND...` counts one check, and
-# `expect_summary` prints the tally and fails when any check did.
+# `expect_summary` prints the tally and fails when any check did. `$identify` is
+# ImageMagick's, by full path: an earlier `identify` on PATH may be a stand-in.
+identify=/usr/bin/identify-im6.q16
 failed=0
 passed=0
 

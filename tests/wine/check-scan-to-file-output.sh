@@ -27,8 +27,7 @@ g4=$dir/tiff/type11_00000.tif
 expect "the Group 4 TIFF has 3 pages" count_is 3 "Compression Scheme: CCITT Group 4" tiffinfo "$g4"
 expect "its pages are 1 bit" count_is 3 "Bits/Sample: 1" tiffinfo "$g4"
 
-# By full path: an earlier `convert` or `identify` on PATH may be a stand-in.
-identify=/usr/bin/identify-im6.q16
+# By full path, as $identify.
 compare=/usr/bin/compare-im6.q16
 
 # "width height dpi" of the first frame, the resolution in dots per inch, rounded.

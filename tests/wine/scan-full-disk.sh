@@ -27,8 +27,6 @@ rm -rf "$out"
 mkdir -p "$out"
 FCTL_FULL_DISK=1 "$wine_run" "$prefix" "$test_exe" || exit 1
 
-# By full path: an earlier `identify` on PATH may be a stand-in.
-identify=/usr/bin/identify-im6.q16
 quietly() { "$@" >/dev/null 2>&1; }
 for file in "$out"/*/*; do
   [ -e "$file" ] || continue

@@ -84,8 +84,6 @@ sequence=$(printf '%s\n' "${names[@]}" | sed -nE 's/^Scan([0-9]+)_[0-9]{5}\.jpg$
   done)
 expect "the names are one counter sequence" [ "$sequence" = "$(printf '%s\n' "${names[@]}" | sort)" ]
 
-# By full path: an earlier `identify` on PATH may be a stand-in.
-identify=/usr/bin/identify-im6.q16
 for name in "${names[@]}"; do
   expect "$name reads whole as a 620 x 876 JPEG" \
     [ "$("$identify" -regard-warnings -format '%m %wx%h' "$shared/$name" 2>/dev/null)" = "JPEG 620x876" ]
