@@ -86,7 +86,9 @@ ResultCode ScanTo::TransferImageToMailer(HWND window, const char* destinationLis
         for (int i = 0; i < files && result == rc::Ok; ++i, file = NextPackedPath(file)) {
             SHELLEXECUTEINFOA start{};
             start.cbSize = sizeof start;
-            start.fMask = SEE_MASK_NOCLOSEPROCESS;
+            // A program that does not start is the result's to report: no dialog of the
+            // shell's own holds the panel until someone closes it.
+            start.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
             start.hwnd = window;
             start.lpVerb = "open";
             start.lpFile = mailer.data();
