@@ -1,0 +1,282 @@
+// Failures that no press reaches with the stand-ins, asserted on the classes themselves: the
+// OmniPage adapter's initialisation and its unbound entry points, a target type with no
+// step, the printer exchange without printers, a bitmap header that cannot be read, a Print
+// Setup that is cancelled, and every allocation the failure rows name, made to fail through
+// this program's own operator new.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FailingAllocation.h"
+#include "PrintSetupDriver.h"
+#include "ScanIFFixture.h"
+#include "TestEnv.h"
+#include "core/FunctionMain.h"
+#include "model/FileTypeTable.h"
+#include "ocr/COCRPaperPort.h"
+#include "print/PrinterCtrl.h"
+#include "scan/ScanIF.h"
+#include "scan/ScanTo.h"
+#include "support/TraceLog.h"
+#include "FilePrinters.h"
+
+using testalloc::FailingAllocation;
+using testenv::ScopedEnv;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+std::string bin(const std::string& name) { return testenv::joinPath(testenv::binDir(), name); }
+std::string tempFolder() {
+    char path[MAX_PATH + 1];
+    const DWORD n = GetTempPathA(sizeof path, path);
+    return std::string(path, n);
+}
+
+class ClassFailureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetDllDirectoryA(testenv::binDir().c_str());
+        DebugCallOpen("QYDSK");
+    }
+    void TearDown() override {
+        while (GetModuleHandleA("KsDbgOut.dll")) DebugCallClose();
+        SetDllDirectoryA(nullptr);
+    }
+    Lines texts() const { return testenv::traceTexts(testenv::readTrace(dir_.file("trace.log"))); }
+    bool traced(const std::string& line) const {
+        const Lines all = texts();
+        return std::find(all.begin(), all.end(), line) != all.end();
+    }
+    bool tracedStart(const std::string& head) const {
+        const Lines all = texts();
+        return std::any_of(all.begin(), all.end(), [&](const std::string& l) { return l.rfind(head, 0) == 0; });
+    }
+    void clearTrace() const { testenv::writeFile(dir_.file("trace.log"), ""); }
+
+    testenv::ScratchDir dir_;
+    ScopedEnv trace_{"KSDBGOUT_LOG", dir_.file("trace.log")};
+    ScopedEnv omniPageLog_{"OMNIPAGE_CALLLOG", dir_.file("omnipage.log")};
+    ScopedEnv omniPageFail_{"OMNIPAGE_FAIL", std::nullopt};
+    ScopedEnv formats_{"OMNIPAGE_FORMATS", std::nullopt};
+    ScopedEnv scannerLog_{"KSQDSCAN_CALLLOG", dir_.file("scanner.log")};
+    ScopedEnv sheets_{"KSQDSCAN_SHEETS", "2"};
+};
+
+}  // namespace
+
+TEST_F(ClassFailureTest, OmniPageInitialisation) {
+    const struct {
+        const char* what;
+        std::string path;
+        const char* fail;
+        ResultCode result;
+        std::string line;
+    } rows[] = {
+        {"no such library", bin("no-omnipage.dll"), nullptr, 0x32305,
+         "###### QD3 FCtl ERROR ###### LoadLibrary failed.\"" + bin("no-omnipage.dll") + "\""},
+        {"a required entry missing", bin("omnipage-no-OCRSetFlags\\fctl_omnipage.dll"), nullptr, 0x32306,
+         "###### QD3 FCtl ERROR ###### LoadLibrary Functions failed."},
+        {"not available", bin("fctl_omnipage.dll"), "available", 0x3112E,
+         "###### QD3 FCtl ERROR ###### LoadLibrary Functions failed."},
+        {"not initialised", bin("fctl_omnipage.dll"), "initialize", 0x3112E,
+         "###### QD3 FCtl ERROR ###### OmniPage Initializing failed."},
+        {"ready", bin("fctl_omnipage.dll"), nullptr, 0, "\tQD3 FCtl\t OmniPage is Available."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        clearTrace();
+        ScopedEnv fail("OMNIPAGE_FAIL", row.fail ? std::optional<std::string>(row.fail) : std::nullopt);
+        COCRPaperPort adapter;
+        EXPECT_EQ(row.result, adapter.Initialize(row.path.c_str(), nullptr, 1));
+        EXPECT_TRUE(traced(row.line));
+        EXPECT_EQ(0, adapter.Uninitialize());
+    }
+}
+
+// The job's two entry points unbound: the format list (no adapter loaded at all) and the
+// job itself (a library without it, whose other entry points stay bound).
+TEST_F(ClassFailureTest, OmniPageEntryPointsNotBound) {
+    const std::string image = dir_.file("page.bmp");
+    testenv::writeFile(image, "");
+    std::vector<char> images(image.begin(), image.end());
+    images.resize(images.size() + 2, '\0');
+    const std::string document = dir_.file("page.txt");
+    std::vector<char> destinations(document.begin(), document.end());
+    destinations.resize(destinations.size() + 2, '\0');
+    TargetInfo target{};
+    target.FileType = 15;
+
+    COCRPaperPort unloaded;
+    EXPECT_EQ(0x31109, unloaded.Execute(nullptr, images.data(), destinations.data(), target));
+    EXPECT_TRUE(traced("###### QD3 FCtl ERROR ###### m_fpListFormats = NULL."));
+
+    clearTrace();
+    COCRPaperPort withoutJob;
+    EXPECT_EQ(0x32306, withoutJob.Initialize(bin("omnipage-no-OCRProcessImagesEx\\fctl_omnipage.dll").c_str(),
+                                             nullptr, 1));
+    EXPECT_EQ(0x31109, withoutJob.Execute(nullptr, images.data(), destinations.data(), target));
+    EXPECT_TRUE(tracedStart("\tQD3 FCtl\t m_fpListFormats Return = OCR_SUCCESS."));
+    EXPECT_FALSE(traced("###### QD3 FCtl ERROR ###### m_fpListFormats = NULL."));
+    EXPECT_FALSE(traced("###### QD3 FCtl ERROR ###### m_fpProcessImagesEx Failed"));
+    withoutJob.Uninitialize();
+}
+
+namespace {
+
+TargetInfo targetOfType(std::int32_t type, const std::string& format) {
+    TargetInfo target{};
+    target.TargetType = type;
+    target.FileType = 3;
+    std::snprintf(target.Extern, sizeof target.Extern, ".jpg");
+    std::snprintf(target.FileNameFormat, sizeof target.FileNameFormat, "%s", format.c_str());
+    target.SaveAs = 1;
+    return target;
+}
+
+std::vector<std::string> pagesIn(const std::string& folder, const std::string& pattern) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((folder + pattern).c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(entry.cFileName);
+    while (FindNextFileA(find, &entry));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// After a good scan, a type no step owns ends the run; the pages stay where they were scanned.
+TEST_F(ClassFailureTest, TargetTypeWithNoStep) {
+    const std::string format = "rowtype" + std::to_string(GetCurrentProcessId());
+    for (std::int32_t type : {10, -1, 0x7FFFFFFF}) {
+        SCOPED_TRACE(type);
+        ScanTo scanTo;
+        ScanDriver driver{};
+        std::snprintf(driver.Name, sizeof driver.Name, "QD3 Scanner");
+        EXPECT_EQ(0x31C0E, scanTo.StartScanTo(nullptr, scanif_test::colourParam(), AppVersion{}, targetOfType(type, format), driver));
+        const auto pages = pagesIn(tempFolder(), format + "_P*.bmp");
+        EXPECT_EQ(2u, pages.size());
+        for (const std::string& page : pages) DeleteFileA((tempFolder() + page).c_str());
+    }
+}
+
+// Start-up's printer exchange on a prefix without printers: the code, not only its line.
+TEST_F(ClassFailureTest, NoPrinterAtStartUp) {
+    DWORD needed = 0, returned = 0;
+    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed, &returned);
+    ASSERT_EQ(0u, needed) << "the prefix has a printer";
+    FunctionMain controller;
+    EXPECT_EQ(0xC2108, controller.SetInstalledPrinterDrivers());
+    EXPECT_TRUE(traced("\tQD3 FCtl\t PrinterDriver NotFound"));
+}
+
+TEST_F(ClassFailureTest, BitmapHeaderThatCannotBeRead) {
+    const std::string path = dir_.file("header.bmp");
+    const struct {
+        const char* what;
+        std::size_t bytes;
+        DWORD access;
+        ResultCode result;
+    } rows[] = {
+        {"opened without reading", 54, GENERIC_WRITE, 0xC1715},
+        {"cut inside the header", 30, GENERIC_READ, 0xC1715},
+        {"cut before the header", 10, GENERIC_READ, 0xC1715},
+        {"whole header", 54, GENERIC_READ, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        testenv::writeFile(path, std::string(row.bytes, '\x28'));
+        HANDLE file = CreateFileA(path.c_str(), row.access, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        BITMAPINFOHEADER header{};
+        EXPECT_EQ(row.result, PrinterCtrl::ReadBitmapInfoHeader(file, header));
+        CloseHandle(file);
+    }
+}
+
+// PrintDlgA answering anything but OK: the user's Cancel, and the dialog that fails because
+// no printer is installed (the system's notice of it cancelled).
+TEST_F(ClassFailureTest, PrintSetupThatIsNotConfirmed) {
+    DWORD needed = 0, returned = 0;
+    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed, &returned);
+    ASSERT_EQ(0u, needed) << "the prefix has a printer";
+    const std::string driver = "QD3 Rows PostScript " + std::to_string(GetCurrentProcessId());
+    ASSERT_EQ("", file_printer::addPostScriptDriver(driver));
+    const std::string name = "Rows Setup " + std::to_string(GetCurrentProcessId());
+    for (bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "cancelled" : "no printer");
+        file_printer::FilePrinters printers;
+        if (installed) {
+            ASSERT_TRUE(printers.add(name, driver, testenv::joinPath(dir_.path(), "setup.ps")));
+        }
+        PrinterCtrl printer;
+        char printerName[kNameLen] = {};
+        std::snprintf(printerName, sizeof printerName, "%s", name.c_str());
+        ResultCode result = 0;
+        {
+            testprint::PrintSetupDriver user(testprint::SetupAnswer{false, "", false});
+            result = printer.ShowPrintSetup(nullptr, printerName, "", false, DevModeRecord{});
+            EXPECT_TRUE(user.seen().shown || user.seen().noPrinterNotice);
+        }
+        EXPECT_EQ(0xC000F, result);
+        EXPECT_EQ(name, printerName) << "the name stays";
+    }
+    file_printer::deletePrinterDriver(driver);
+}
+
+// Each allocation a failure row names, made to fail alone: the dry run finds its number by
+// its size, the second run fails it.
+class AllocationFailureTest : public ClassFailureTest {
+protected:
+    template <class Call>
+    ResultCode failingAllocationOf(std::size_t size, Call call) {
+        int number = 0;
+        {
+            FailingAllocation counting(0);
+            call();
+            number = testalloc::numberOf(counting.sizes(), size);
+        }
+        EXPECT_NE(0, number) << "no allocation of " << size << " bytes";
+        clearTrace();
+        FailingAllocation failing(number);
+        const ResultCode result = call();
+        EXPECT_TRUE(failing.failed());
+        return result;
+    }
+};
+
+TEST_F(AllocationFailureTest, OmniPageFormatBuffer) {
+    ScopedEnv formats("OMNIPAGE_FORMATS", "Text=txt");  // 9 bytes listed: a buffer of 18
+    COCRPaperPort adapter;
+    ASSERT_EQ(0, adapter.Initialize(bin("fctl_omnipage.dll").c_str(), nullptr, 1));
+    FileTypeRows table = FileTypeTable;
+    EXPECT_EQ(0x3150C, failingAllocationOf(18, [&] { return adapter.MatchOutputFormats(table); }));
+    EXPECT_TRUE(traced("###### QD3 FCtl ERROR ###### lpszPPFrmt Memory-Alloc failed."));
+    adapter.Uninitialize();
+}
+
+TEST_F(AllocationFailureTest, ScanModuleResourcePath) {
+    ScanIF scan;
+    const ScanParam param = scanif_test::colourParam();
+    const ScanDriver driver{"QD3 Scanner"};
+    const ResultCode result = failingAllocationOf(kPathLen, [&] {
+        scan.InitInterFaceFunction("ksqdtwn.dll");
+        const ResultCode set = scan.ScanParamSetting(nullptr, param, AppVersion{}, driver);
+        scan.CloseScanModule();
+        scan.ReleaseInterFaceFunction();
+        return set;
+    });
+    EXPECT_EQ(0x3150D, result);
+    EXPECT_TRUE(traced("###### QD3 FCtl ERROR ###### Malloc for Resource-Path Failed."));
+    EXPECT_FALSE(tracedStart("\tQD3 FCtl\t Scan-Module Initialize")) << "the module is not called";
+}
