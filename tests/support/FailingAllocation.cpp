@@ -68,9 +68,9 @@ std::vector<std::size_t> FailingAllocation::sizes() const {
 
 bool FailingAllocation::failed() const { return didFail.load(); }
 
-int numberOf(const std::vector<std::size_t>& sizes, std::size_t size) {
+int numberOf(const std::vector<std::size_t>& sizes, std::size_t size, int occurrence) {
     for (std::size_t i = 0; i < sizes.size(); ++i)
-        if (sizes[i] == size) return static_cast<int>(i) + 1;
+        if (sizes[i] == size && --occurrence == 0) return static_cast<int>(i) + 1;
     return 0;
 }
 

@@ -22,7 +22,7 @@ public:
     bool failed() const;
 };
 
-// The 1-based number of the first allocation of `size` bytes in `sizes`, or 0.
-int numberOf(const std::vector<std::size_t>& sizes, std::size_t size);
+// The 1-based number of the occurrence-th allocation of `size` bytes in `sizes`, or 0.
+int numberOf(const std::vector<std::size_t>& sizes, std::size_t size, int occurrence = 1);
 
 }  // namespace testalloc

@@ -238,20 +238,28 @@ TEST_F(ClassFailureTest, PrintSetupThatIsNotConfirmed) {
 // its size, the second run fails it.
 class AllocationFailureTest : public ClassFailureTest {
 protected:
+    // The allocations a call makes, counted in a run that fails none.
     template <class Call>
-    ResultCode failingAllocationOf(std::size_t size, Call call) {
-        int number = 0;
-        {
-            FailingAllocation counting(0);
-            call();
-            number = testalloc::numberOf(counting.sizes(), size);
-        }
-        EXPECT_NE(0, number) << "no allocation of " << size << " bytes";
+    static std::vector<std::size_t> allocationsOf(Call call) {
+        FailingAllocation counting(0);
+        call();
+        return counting.sizes();
+    }
+    // The call's result with its allocation `number` failing.
+    template <class Call>
+    ResultCode failingNumber(int number, Call call) {
+        EXPECT_NE(0, number) << "no such allocation";
         clearTrace();
         FailingAllocation failing(number);
         const ResultCode result = call();
         EXPECT_TRUE(failing.failed());
         return result;
+    }
+    // The same with the occurrence-th allocation of `size` bytes failing (and `after` more).
+    template <class Call>
+    ResultCode failingAllocationOf(std::size_t size, Call call, int occurrence = 1, int after = 0) {
+        const int number = testalloc::numberOf(allocationsOf(call), size, occurrence);
+        return failingNumber(number ? number + after : 0, call);
     }
 };
 
@@ -279,4 +287,115 @@ TEST_F(AllocationFailureTest, ScanModuleResourcePath) {
     EXPECT_EQ(0x3150D, result);
     EXPECT_TRUE(traced("###### QD3 FCtl ERROR ###### Malloc for Resource-Path Failed."));
     EXPECT_FALSE(tracedStart("\tQD3 FCtl\t Scan-Module Initialize")) << "the module is not called";
+}
+
+namespace {
+
+using ScanStep = ResultCode (*)(ScanTo&, ScanFileInfo&, const TargetInfo&, int, const char*);
+
+ResultCode toImage(ScanTo& s, ScanFileInfo& i, const TargetInfo& t, int n, const char* l) {
+    return s.ScanToImageProcess(nullptr, i, t, n, l);
+}
+ResultCode toEmail(ScanTo& s, ScanFileInfo& i, const TargetInfo& t, int n, const char* l) {
+    return s.ScanToEMailProcess(nullptr, i, t, n, l);
+}
+ResultCode toFile(ScanTo& s, ScanFileInfo& i, const TargetInfo& t, int n, const char* l) {
+    return s.ScanToFileProcess(nullptr, i, t, n, l);
+}
+ResultCode toOcr(ScanTo& s, ScanFileInfo& i, const TargetInfo& t, int n, const char* l) {
+    return s.ScanToOCRProcess(nullptr, i, t, n, l);
+}
+
+// count paths packed into count x 520 bytes.
+std::vector<char> packed(const std::vector<std::string>& paths) {
+    std::vector<char> list(paths.size() * kPathLen, '\0');
+    std::size_t at = 0;
+    for (const std::string& path : paths) {
+        std::memcpy(list.data() + at, path.c_str(), path.size());
+        at += path.size() + 1;
+    }
+    return list;
+}
+
+}  // namespace
+
+// The destination list of each scan step and the PDF's list of intermediate JPEGs, each
+// count x 520 bytes: without them the step ends before any page is touched.
+TEST_F(AllocationFailureTest, PathListsOfTheScanSteps) {
+    const struct {
+        const char* what;
+        ScanStep step;
+        std::int32_t fileType;
+        int occurrence;  // of the allocations of the list's size
+    } rows[] = {
+        {"scan to image", toImage, 3, 1},         {"scan to e-mail", toEmail, 3, 1},
+        {"scan to file", toFile, 3, 1},           {"scan to file as PDF: the intermediate names", toFile, 14, 2},
+        {"scan to OCR", toOcr, 15, 1},
+    };
+    const std::vector<std::string> pages{dir_.file("list_P001.bmp"), dir_.file("list_P002.bmp")};
+    const std::vector<char> scanned = packed(pages);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        CreateDirectoryA(dir_.file("lists").c_str(), nullptr);
+        TargetInfo target = targetOfType(0, "lists");
+        target.FileType = row.fileType;
+        std::snprintf(target.FinalFolderPath, sizeof target.FinalFolderPath, "%s", dir_.file("lists").c_str());
+        ScanTo scanTo;
+        const auto run = [&] {
+            for (const std::string& page : pages) testenv::writeFile(page, "BM");
+            ScanFileInfo info{};
+            return row.step(scanTo, info, target, 2, scanned.data());
+        };
+        EXPECT_EQ(0x3150C, failingAllocationOf(2 * kPathLen, run, row.occurrence));
+        for (const std::string& page : pages) EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(page.c_str()));
+    }
+}
+
+// Whichever allocation of the MAPI hand-over fails, the send is not made and the result says so.
+TEST_F(AllocationFailureTest, EveryAllocationOfTheMapiHandOver) {
+    const std::string log = dir_.file("mapi.log");
+    ScopedEnv mapiLog("FCTL_MAPI_LOG", log);
+    ScopedEnv result("FCTL_MAPI_RESULT", std::nullopt);
+    std::vector<std::string> files;
+    for (const char* name : {"attachment-with-a-long-name-1.jpg", "attachment-with-a-long-name-2.jpg"}) {
+        files.push_back(dir_.file(name));
+        testenv::writeFile(files.back(), "jpeg");
+    }
+    const std::vector<char> list = packed(files);
+    const std::string library = bin("fctl_mapi.dll");
+    const auto send = [&] { return ScanTo::SendMailByMAPI(list.data(), 2, ".jpg", library.c_str()); };
+    const std::size_t allocations = allocationsOf(send).size();
+    ASSERT_GT(allocations, 0u);
+    for (int number = 1; number <= static_cast<int>(allocations); ++number) {
+        SCOPED_TRACE(number);
+        DeleteFileA(log.c_str());
+        EXPECT_EQ(0x3150C, failingNumber(number, send));
+        EXPECT_TRUE(testenv::readLines(log).empty()) << "no message sent";
+    }
+}
+
+// The enumeration's records and the list of names, each on a prefix with one printer.
+TEST_F(AllocationFailureTest, PrinterListBuffers) {
+    const std::string driver = "QD3 Rows List PostScript " + std::to_string(GetCurrentProcessId());
+    ASSERT_EQ("", file_printer::addPostScriptDriver(driver));
+    {
+        file_printer::FilePrinters printers;
+        ASSERT_TRUE(printers.add("Rows List " + std::to_string(GetCurrentProcessId()), driver,
+                                 testenv::joinPath(dir_.path(), "list.ps")));
+        DWORD needed = 0, returned = 0;
+        EnumPrintersA(PRINTER_ENUM_DEFAULT | PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0,
+                      &needed, &returned);
+        ASSERT_GT(needed, 0u);
+        for (int after : {0, 1}) {
+            SCOPED_TRACE(after ? "the names" : "the records");
+            char names[kNameLen * 4] = {};
+            int count = -7;
+            EXPECT_EQ(0x3150C, failingAllocationOf(needed, [&] {
+                          count = -7;
+                          return PrinterCtrl::SetInstalledPrinterDrivers(names, sizeof names, count);
+                      }, 1, after));
+            EXPECT_EQ(-7, count) << "the count stays as the caller set it";
+        }
+    }
+    file_printer::deletePrinterDriver(driver);
 }
