@@ -17,6 +17,8 @@
 #include "FailingAllocation.h"
 #include "PrintSetupDriver.h"
 #include "ScanIFFixture.h"
+#include "ScannerPages.h"
+#include "scan/ScanFileInfo.h"
 #include "TestEnv.h"
 #include "core/FunctionMain.h"
 #include "model/FileTypeTable.h"
@@ -398,4 +400,79 @@ TEST_F(AllocationFailureTest, PrinterListBuffers) {
         }
     }
     file_printer::deletePrinterDriver(driver);
+}
+
+namespace {
+
+// Two colour pages of the virtual scanner's writer, 200 x 300 pixels at 100 dpi.
+void writePages(const std::vector<std::string>& paths) {
+    scanner::PageRequest request;
+    request.areaWidth = 2000;
+    request.areaLength = 3000;
+    request.xResolution = request.yResolution = 100;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        request.pageNumber = static_cast<int>(i) + 1;
+        ASSERT_TRUE(scanner::writePage(paths[i], request, nullptr));
+    }
+}
+
+bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+// Whichever allocation of a scan to file fails, the step does not answer 0 with an output
+// missing, and no scanned page is lost: each is converted or kept.
+TEST_F(AllocationFailureTest, EveryAllocationOfScanToFile) {
+    const struct {
+        const char* what;
+        std::int32_t fileType;
+        const char* extension;
+    } rows[] = {{"JPEG pages", 3, ".jpg"}, {"one PDF", 14, ".pdf"}, {"multi-page TIFF", 8, ".tif"},
+                {"PNG pages", 12, ".png"}};
+    const std::vector<std::string> pages{dir_.file("sweep_P001.bmp"), dir_.file("sweep_P002.bmp")};
+    const std::vector<char> scanned = packed(pages);
+    const std::string folder = dir_.file("sweep");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TargetInfo target = targetOfType(3, "sweep");
+        target.FileType = row.fileType;
+        std::snprintf(target.Extern, sizeof target.Extern, "%s", row.extension);
+        std::snprintf(target.FinalFolderPath, sizeof target.FinalFolderPath, "%s", folder.c_str());
+        const scan_file::FileKind kind = scan_file::fileKindOf(row.fileType);
+        const bool oneFile = kind.multiPageType == 1 || row.fileType == 14;
+        const auto outputs = [&] { return pagesIn(folder + "\\", "sweep*"); };
+        ResultCode dry = -1;
+        const auto run = [&] {
+            ScanTo scanTo;
+            ScanFileInfo info{};
+            info.Width = 200, info.Height = 300, info.BitDepth = 24, info.Resolution = 100;
+            info.nCompressType = kind.compressType;
+            info.nMultiPageType = kind.multiPageType;
+            return scanTo.ScanToFileProcess(nullptr, info, target, 2, scanned.data());
+        };
+        const auto fresh = [&] {
+            testenv::removeTree(folder);
+            CreateDirectoryA(folder.c_str(), nullptr);
+            writePages(pages);
+        };
+        fresh();
+        const std::vector<std::size_t> sizes = allocationsOf([&] { return dry = run(); });
+        ASSERT_EQ(0, dry);
+        ASSERT_EQ(oneFile ? 1u : 2u, outputs().size());
+        for (int number = 1; number <= static_cast<int>(sizes.size()); ++number) {
+            SCOPED_TRACE(testing::Message() << "allocation " << number << " of " << sizes.size() << ", "
+                                            << sizes[number - 1] << " bytes");
+            fresh();
+            const ResultCode result = failingNumber(number, run);
+            const std::size_t written = outputs().size();
+            const int kept = exists(pages[0]) + exists(pages[1]);
+            if (result == 0) {
+                EXPECT_EQ(oneFile ? 1u : 2u, written) << "0 with an output missing";
+                EXPECT_EQ(0, kept);
+            } else {
+                EXPECT_TRUE(oneFile ? kept == 2 : written + kept == 2) << "a page lost: " << written << " written, "
+                                                                       << kept << " kept, result " << result;
+            }
+        }
+    }
 }
