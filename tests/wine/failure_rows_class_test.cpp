@@ -476,3 +476,31 @@ TEST_F(AllocationFailureTest, EveryAllocationOfScanToFile) {
         }
     }
 }
+
+// The copy of the settings Print Setup hands back: the user's OK does not become success
+// when it cannot be kept.
+TEST_F(AllocationFailureTest, PrintSetupSettingsThatCannotBeKept) {
+    const std::string driver = "QD3 Rows Kept PostScript " + std::to_string(GetCurrentProcessId());
+    ASSERT_EQ("", file_printer::addPostScriptDriver(driver));
+    {
+        file_printer::FilePrinters printers;
+        std::string name = "Rows Kept " + std::to_string(GetCurrentProcessId());
+        ASSERT_TRUE(printers.add(name, driver, testenv::joinPath(dir_.path(), "kept.ps")));
+        const LONG full = DocumentPropertiesA(nullptr, nullptr, name.data(), nullptr, nullptr, 0);
+        ASSERT_GT(full, static_cast<LONG>(DevModeRecord::kPublicSize));
+        PrinterCtrl printer;
+        const auto setup = [&] {
+            char printerName[kNameLen] = {};
+            std::snprintf(printerName, sizeof printerName, "%s", name.c_str());
+            testprint::PrintSetupDriver user(testprint::SetupAnswer{true, "", false});
+            const ResultCode result = printer.ShowPrintSetup(nullptr, printerName, "", false, DevModeRecord{});
+            EXPECT_TRUE(user.seen().shown);
+            return result;
+        };
+        const std::vector<std::size_t> sizes = allocationsOf(setup);
+        const int copies = static_cast<int>(std::count(sizes.begin(), sizes.end(), static_cast<std::size_t>(full)));
+        ASSERT_GT(copies, 0) << "no copy of " << full << " bytes";
+        EXPECT_EQ(0x3150C, failingNumber(testalloc::numberOf(sizes, static_cast<std::size_t>(full), copies), setup));
+    }
+    file_printer::deletePrinterDriver(driver);
+}
