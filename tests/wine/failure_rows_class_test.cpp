@@ -20,6 +20,8 @@
 #include "ScannerPages.h"
 #include "scan/ScanFileInfo.h"
 #include "TestEnv.h"
+#include "card/Cardloft.h"
+#include "card/CopyLists.h"
 #include "core/FunctionMain.h"
 #include "model/FileTypeTable.h"
 #include "ocr/COCRPaperPort.h"
@@ -503,4 +505,42 @@ TEST_F(AllocationFailureTest, PrintSetupSettingsThatCannotBeKept) {
         EXPECT_EQ(0x3150C, failingNumber(testalloc::numberOf(sizes, static_cast<std::size_t>(full), copies), setup));
     }
     file_printer::deletePrinterDriver(driver);
+}
+
+// The card copy's source and target lists, each for the two photos on drive K:; the
+// search module is the stand-in, put beside this program as a host's.
+TEST_F(AllocationFailureTest, CardCopyPathLists) {
+    char self[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
+    const std::string host = std::string(self, n).substr(0, std::string(self, n).find_last_of('\\'));
+    const std::string search = host + "\\ksqdsrch.dll";
+    ASSERT_TRUE(CopyFileA(bin("ksqdsrch.dll").c_str(), search.c_str(), FALSE));
+    ScopedEnv drive("KSQDSRCH_DRIVE", "K:\\");
+    ScopedEnv searchResult("KSQDSRCH_RESULT", std::nullopt);
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("K:\\")) << "drive K: is not mapped";
+    const std::string photos = "K:\\DCIM\\100ROWS";
+    CreateDirectoryA("K:\\DCIM", nullptr);
+    CreateDirectoryA(photos.c_str(), nullptr);
+    for (const char* name : {"\\IMG_0001.JPG", "\\IMG_0002.JPG"}) testenv::writeFile(photos + name, "jpeg");
+    CLTInfo info{};
+    std::snprintf(info.StorageDeviceName, sizeof info.StorageDeviceName, "VENDOR MODEL Storage");
+    Cardloft::SplitStorageDeviceName(info.StorageDeviceName, info.VenderName, info.DeviceName);
+    const std::string destination = dir_.file("Photos");
+    std::snprintf(info.DestinationFolder, sizeof info.DestinationFolder, "%s", destination.c_str());
+    info.HoldFolderConstruct = 1;
+    info.CopyAllFiles = 1;
+    for (int occurrence : {1, 2}) {
+        SCOPED_TRACE(occurrence == 1 ? "the source list" : "the target list");
+        Cardloft cardloft;
+        const auto copy = [&] { return cardloft.CopyCLTto(nullptr, info); };
+        testenv::removeTree(destination);
+        const int number = testalloc::numberOf(allocationsOf(copy), card::listRoom(2), occurrence);
+        testenv::removeTree(destination);
+        EXPECT_EQ(0x3150C, failingNumber(number, copy));
+        EXPECT_TRUE(traced("###### QD3 FCtl ERROR ######  Failed Memory Alloc."));
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((destination + "\\DCIM\\100ROWS\\IMG_0001.JPG").c_str()))
+            << "nothing copied";
+    }
+    testenv::removeTree("K:\\DCIM");
+    DeleteFileA(search.c_str());
 }
