@@ -129,6 +129,50 @@ TEST_F(PressFailureTest, ConversionThatCannotFinishTheOutput) {
 
 namespace {
 
+// Presses from a thread of the multithreaded apartment, where OLE cannot be initialised; this
+// thread keeps dispatching, as the panel's window is this thread's.
+struct MtaPress {
+    testenv::FctlHarness* fctl;
+    std::int32_t buttonId;
+    std::int32_t result;
+};
+
+DWORD WINAPI pressInMultithreadedApartment(void* parameter) {
+    auto* press = static_cast<MtaPress*>(parameter);
+    const HRESULT apartment = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    press->result = press->fctl->dispatch(press->buttonId);
+    if (SUCCEEDED(apartment)) CoUninitialize();
+    return 0;
+}
+
+std::int32_t dispatchFromMultithreadedApartment(testenv::FctlHarness& fctl, std::int32_t buttonId) {
+    MtaPress press{&fctl, buttonId, -1};
+    HANDLE thread = CreateThread(nullptr, 0, pressInMultithreadedApartment, &press, 0, nullptr);
+    while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    }
+    CloseHandle(thread);
+    return press.result;
+}
+
+}  // namespace
+
+// Without OLE there is nothing to show the scan in: the files are written and the press
+// answers 0, as when PaperPort is not installed; PaperPort is never reached.
+TEST_F(PressFailureTest, PaperPortWithoutOle) {
+    testenv::PaperPortStandIn standIn;
+    const std::string folder = out_ + "\\noole";
+    fctl_.writeSettings(settings(kScanToImage, Button(3, false, folder).app(0x21, "")));
+    fctl_.load();
+    ASSERT_EQ(0, fctl_.init());
+    EXPECT_EQ(0, dispatchFromMultithreadedApartment(fctl_, kScanToImage));
+    EXPECT_EQ(static_cast<std::size_t>(kSheets), filesIn(folder, "*.jpg").size());
+    EXPECT_TRUE(standIn.calls().empty());
+}
+
+namespace {
+
 // The spooler's folder replaced by a file for the scope: every job's spool file then
 // cannot be created and StartDoc fails, as on a machine whose spool folder is gone.
 class ScopedBrokenSpool {
