@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "card/Cardloft.h"
-#include "fax_launch/PaperPortApp.h"
+#include "shell/PaperPortApp.h"
 #include "model/ViewerApps.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"

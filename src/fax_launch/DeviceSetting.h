@@ -5,7 +5,7 @@
 
 #include "model/ActionRecords.h"
 #include "model/ResultCode.h"
-#include "scan/FileCtrl.h"
+#include "files/FileCtrl.h"
 
 class DeviceSetting {
 public:

@@ -5,7 +5,7 @@
 #include <shellapi.h>
 
 #include "fax_launch/LaunchText.h"
-#include "fax_launch/PaperPortApp.h"
+#include "shell/PaperPortApp.h"
 #include "model/ViewerApps.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"

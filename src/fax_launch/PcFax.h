@@ -6,7 +6,7 @@
 
 #include "model/ActionRecords.h"
 #include "model/ResultCode.h"
-#include "scan/FileCtrl.h"
+#include "files/FileCtrl.h"
 #include "scan/ScanTo.h"
 
 class PcFax {

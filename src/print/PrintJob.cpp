@@ -4,7 +4,7 @@
 #include "print/PageDraw.h"
 #include "print/PrintSize.h"
 #include "print/PrinterCtrl.h"
-#include "scan/imaging/Imaging.h"
+#include "imaging/Imaging.h"
 #include "support/Trace.h"
 #include "support/UniqueResource.h"
 

@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "model/PackedPaths.h"
-#include "scan/imaging/Imaging.h"
+#include "imaging/Imaging.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
 #include "support/WaitCursor.h"

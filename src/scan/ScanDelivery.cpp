@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "fax_launch/PaperPortApp.h"
+#include "shell/PaperPortApp.h"
 #include "model/PackedPaths.h"
 #include "model/ViewerApps.h"
 #include "support/FixedText.h"

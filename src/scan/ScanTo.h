@@ -17,10 +17,10 @@
 #include "ocr/COCRPaperPort.h"
 #include "print/DevModeRecord.h"
 #include "print/PrinterCtrl.h"
-#include "scan/FileCtrl.h"
+#include "files/FileCtrl.h"
 #include "scan/ScanFileInfo.h"
 #include "scan/ScanIF.h"
-#include "scan/imaging/Imaging.h"
+#include "imaging/Imaging.h"
 
 class ScanTo {
 public:

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "model/ActionRecords.h"
-#include "scan/DateOrderRules.h"
-#include "scan/FileNames.h"
+#include "files/DateOrderRules.h"
+#include "files/FileNames.h"
 
 namespace {
 

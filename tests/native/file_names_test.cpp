@@ -5,8 +5,8 @@
 #include <string>
 
 #include "model/ActionRecords.h"
-#include "scan/DateOrderRules.h"
-#include "scan/FileNames.h"
+#include "files/DateOrderRules.h"
+#include "files/FileNames.h"
 
 using namespace file_names;
 

@@ -12,8 +12,8 @@
 #include "ScopedShortDate.h"
 #include "TestEnv.h"
 #include "model/ResultCode.h"
-#include "scan/DateOrder.h"
-#include "scan/FileCtrl.h"
+#include "files/DateOrder.h"
+#include "files/FileCtrl.h"
 #include "support/TraceLog.h"
 
 using namespace testenv;
