@@ -87,24 +87,9 @@ void MakeFileName(char* output, std::size_t size, const char* format, const char
                   extension ? extension : "");
 }
 
-char* SpacesToNul(char* buffer, int length) {
-    if (!buffer || length <= 0) return buffer;
-    std::replace(buffer, buffer + length, ' ', '\0');
-    return buffer + length;
-}
-
 void ChangeCase(char* text, int upper) {
     if (!text) return;
     for (char* c = text; *c; ++c) *c = upper == 1 ? toUpper(*c) : toLower(*c);
-}
-
-char* PrependBackslash(char* path, std::size_t size) {
-    if (!path || size < 2 || path[0] == '\\') return path;
-    const std::size_t kept = std::min(text::fieldText(path, size - 1).size(), size - 2);
-    std::memmove(path + 1, path, kept);
-    path[0] = '\\';
-    path[kept + 1] = '\0';
-    return path;
 }
 
 char* AddBackslash(char* path, std::size_t size) {

@@ -29,15 +29,8 @@ void DateStampFromShortDate(char* output, int size, const char* shortDate);
 void MakeFileName(char* output, std::size_t size, const char* format, const char* dateStamp, int counter,
                   const char* extension);
 
-// Every blank in the first length bytes becomes NUL; returns buffer + length.
-char* SpacesToNul(char* buffer, int length);
-
 // Upper case when upper is 1, else lower case; ASCII letters only, byte by byte.
 void ChangeCase(char* text, int upper);
-
-// Puts a backslash first unless there is one, shifting the text right within size bytes;
-// a text that fills the buffer loses its last character, never its NUL.
-char* PrependBackslash(char* path, std::size_t size);
 
 // Appends a backslash unless the text ends with one. Returns the trailing backslash, or
 // nullptr for an empty text or one with no room left in its size bytes.
