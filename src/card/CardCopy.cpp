@@ -14,6 +14,7 @@
 #include "card/CopyLists.h"
 #include "card/SourceWalk.h"
 #include "files/DateOrder.h"
+#include "files/FileCtrl.h"
 #include "files/FileNames.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"

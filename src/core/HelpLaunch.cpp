@@ -1,11 +1,11 @@
 // The user's-guide and support-page buttons, executors of the controller itself: the
 // browser is started through the shell with the document as its parameter.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <array>
 
 #include "core/FunctionMain.h"
+#include "shell/ShellLaunch.h"
 #include "support/FixedText.h"
 #include "support/WaitCursor.h"
 
@@ -23,8 +23,7 @@ Text terminatedField(const char* field) {
 bool openInBrowser(HWND window, const char* browserPath, const char* filePath) {
     const Text browser = terminatedField(browserPath), file = terminatedField(filePath);
     WaitCursor busy;
-    auto shell = reinterpret_cast<INT_PTR>(ShellExecuteA(window, "open", browser.data(), file.data(), nullptr, SW_SHOW));
-    return shell > 32;
+    return shell::open(window, browser.data(), file.data(), nullptr, SW_SHOW);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 #include <cstddef>
 
+#include "files/FileNames.h"
 #include "model/ActionRecords.h"
 #include "model/ResultCode.h"
-#include "files/FileNames.h"
 
 class FileCtrl {
 public:

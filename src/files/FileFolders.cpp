@@ -1,12 +1,12 @@
 // FileCtrl's folder operations: existence, creation, write probe, opening, host folder.
 #include "files/FileCtrl.h"
 
-#include <shellapi.h>
 
 #include <cstring>
 #include <string_view>
 
 #include "model/PackedPaths.h"
+#include "shell/ShellLaunch.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
 #include "support/UniqueResource.h"
@@ -119,9 +119,7 @@ ResultCode FileCtrl::ExecuteOpenFolder(HWND window, const char* folderPath) {
     WaitCursor cursor;
     if (!folderPath) return rc::Ok;
     FCTL_DETAIL("Launch folder path = %s", folderPath);
-    const auto shown =
-        reinterpret_cast<INT_PTR>(ShellExecuteA(window, "open", folderPath, nullptr, nullptr, SW_RESTORE));
-    if (shown > 32) return rc::Ok;
+    if (shell::open(window, folderPath, nullptr, nullptr, SW_RESTORE)) return rc::Ok;
     FCTL_ERROR("Open Folder Failed.");
     return rc::OpenFolderFailed;
 }
