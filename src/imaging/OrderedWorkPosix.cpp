@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <mutex>
 #include <condition_variable>
+#include <mutex>
 
 #include "imaging/OrderedProtocol.h"
 
