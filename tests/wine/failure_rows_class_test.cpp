@@ -324,6 +324,47 @@ std::vector<char> packed(const std::vector<std::string>& paths) {
 
 }  // namespace
 
+// A scanned page the imaging layer cannot hold in this process: a BMP header whose pixels
+// pass the largest block a page may have, in a file that holds them (sparse), and a file
+// larger than this process can map. The load's line, 0x3150D, and the page stays.
+TEST_F(ClassFailureTest, ScannedPageTooLargeForTheProcess) {
+    const struct {
+        const char* what;
+        std::int32_t width, height;
+        std::uint64_t fileSize;
+    } rows[] = {
+        {"pixels past one block", 20000, 18000, 54 + std::uint64_t(60000) * 18000},
+        {"file past the mapping", 1, 1, std::uint64_t(0x80000000) + 4096},
+    };
+    const std::string page = dir_.file("huge_P001.bmp");
+    CreateDirectoryA(dir_.file("huge").c_str(), nullptr);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(row.fileSize), 0, 0, 54};
+        BITMAPINFOHEADER info{sizeof info, row.width, row.height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+        std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+        bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+        testenv::writeFile(page, bytes);
+        HANDLE handle = CreateFileA(page.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, handle);
+        LARGE_INTEGER end;
+        end.QuadPart = static_cast<LONGLONG>(row.fileSize);
+        ASSERT_TRUE(SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) && SetEndOfFile(handle));
+        CloseHandle(handle);
+        TargetInfo target = targetOfType(0, "huge");
+        std::snprintf(target.FinalFolderPath, sizeof target.FinalFolderPath, "%s", dir_.file("huge").c_str());
+        const std::vector<char> scanned = packed({page});
+        ScanTo scanTo;
+        ScanFileInfo scanInfo{};
+        clearTrace();
+        EXPECT_EQ(0x3150D, scanTo.ScanToFileProcess(nullptr, scanInfo, target, 1, scanned.data()));
+        EXPECT_TRUE(traced("###### QD3 FCtl ERROR ###### QD can't executes L_LoadBitmap."));
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(page.c_str())) << "the page is kept";
+        EXPECT_TRUE(pagesIn(dir_.file("huge") + "\\", "*.jpg").empty()) << "no output";
+    }
+    DeleteFileA(page.c_str());
+}
+
 // The destination list of each scan step and the PDF's list of intermediate JPEGs, each
 // count x 520 bytes: without them the step ends before any page is touched.
 TEST_F(AllocationFailureTest, PathListsOfTheScanSteps) {
