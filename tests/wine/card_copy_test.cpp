@@ -261,6 +261,40 @@ TEST_F(CardCopyTest, FailedShellCopyIsReportedWithWhatItDidNotCopy) {
     }
 }
 
+// A destination that runs full mid-copy: a tmpfs of 256 KB as drive Y:, mounted from the
+// Linux side (skipped where the machine allows no mount). The file the shell cut short is
+// removed; every other file is whole or named as not copied.
+TEST_F(CardCopyTest, FullDestinationLeavesNoCutShortCopy) {
+    const std::string disk = "\"$WINEPREFIX/../card-full-disk\"";
+    const std::string drive = "\"$WINEPREFIX/dosdevices/y:\"";
+    struct Unmount {
+        std::string script;
+        ~Unmount() { onLinuxSide(script); }
+    } unmount{"rm -f " + drive + "; umount " + disk + " 2>/dev/null; rmdir " + disk + " 2>/dev/null; true"};
+    onLinuxSide("mkdir -p " + disk + " && mount -t tmpfs -o size=256k fctl-card-full " + disk + " && ln -sfn " + disk +
+                " " + drive + "; true");
+    if (GetFileAttributesA("Y:\\") == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no tmpfs mount allowed here";
+    const Lines sources = {"DCIM\\A\\IMG_0001.JPG", "DCIM\\B\\IMG_0002.JPG", "DCIM\\C\\IMG_0003.JPG"};
+    putOnCard(sources[0], std::string(100000, 'a'));
+    putOnCard(sources[1], std::string(300000, 'b'));
+    putOnCard(sources[2], std::string(10000, 'c'));
+    destination_ = "Y:\\Photos";
+    EXPECT_EQ(kCardCopyFailed, press(kCopy));
+    const Lines errors = withPrefix(fctl_.traceTexts(), error(""));
+    EXPECT_TRUE(contains(errors, "Not copied whole, the cut-short copy is removed: \"Y:\\Photos\\" + sources[1] + "\"."))
+        << testing::PrintToString(errors);
+    const Lines left = copied();
+    EXPECT_FALSE(contains(left, sources[1]));
+    for (const std::string& file : sources) {
+        SCOPED_TRACE(file);
+        if (contains(left, file)) {
+            EXPECT_EQ(testenv::readFile(std::string(kCard) + file), testenv::readFile(destination_ + "\\" + file));
+        } else if (file != sources[1]) {
+            EXPECT_TRUE(contains(errors, "Not copied: \"" + std::string(kCard) + file + "\"."));
+        }
+    }
+}
+
 // Names the card's own file system allows: never joined into a destination when they would
 // reach outside it, never handed to the shell when Windows cannot create them; the rest is
 // copied.
