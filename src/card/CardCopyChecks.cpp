@@ -37,18 +37,11 @@ bool liesOnCard(const char* drive, const char* destination) {
     const DWORD length = GetFullPathNameA(destination, sizeof path, path, nullptr);
     if (!card || length == 0 || length >= sizeof path) return false;
     // Each step up cuts the path short in place.
-    for (std::string_view at(path, length);;) {
+    for (std::string_view at(path, length); !at.empty(); at = card::parentFolder(at)) {
         path[at.size()] = '\0';
         if (folderId(path) == card) return true;
-        std::string_view trimmed = at;
-        if (trimmed.size() > 3 && trimmed.back() == '\\') trimmed.remove_suffix(1);
-        const std::size_t slash = trimmed.rfind('\\');
-        // Past a drive's root, or a share's server name: nothing above.
-        if (slash == std::string_view::npos || slash <= 1) return false;
-        const std::string_view up = trimmed.substr(0, slash == 2 && trimmed[1] == ':' ? 3 : slash);
-        if (up.size() >= at.size()) return false;
-        at = up;
     }
+    return false;
 }
 
 bool volumeAnswers(const char* drive) {

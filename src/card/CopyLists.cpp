@@ -100,6 +100,16 @@ bool isUsableDestination(std::string_view folder) {
            folder[2] != '.';
 }
 
+std::string_view parentFolder(std::string_view path) {
+    if (path.size() > 3 && path.back() == '\\') path.remove_suffix(1);
+    const std::size_t slash = path.rfind('\\');
+    // A share's two leading backslashes, or no folder at all.
+    if (slash == std::string_view::npos || slash <= 1) return {};
+    const bool driveRoot = slash == 2 && path[1] == ':';
+    if (driveRoot && path.size() == 3) return {};
+    return path.substr(0, driveRoot ? 3 : slash);
+}
+
 int isCopyFileType(std::string_view fileName, const CLTInfo& info) {
     const std::size_t dot = fileName.rfind('.');
     if (dot == std::string_view::npos || fileName.size() - dot > kLongestExtension) return 0;

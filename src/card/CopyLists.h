@@ -31,6 +31,10 @@ std::optional<Skip> nameProblem(std::string_view name, LeadByte isLeadByte = nul
 // what the host happens to have as its current folder or drive (Photos, C:Photos, \Photos).
 bool isUsableDestination(std::string_view folder);
 
+// The folder above a full path: C:\a\b and C:\a\b\ give C:\a, C:\a gives C:\; empty above a
+// drive's root or a share's server.
+std::string_view parentFolder(std::string_view path);
+
 // 1 when the name's extension (from its last dot, any case) is one of the chosen types:
 // .bmp, .jpg/.jpeg, .tif/.tiff, .pdf; 0 for every other name, one without an extension too.
 int isCopyFileType(std::string_view fileName, const CLTInfo& info);

@@ -315,6 +315,18 @@ TEST(CardCopyNames, WhatCannotBeJoinedOrCreated) {
     EXPECT_EQ(Skip::Unsafe, card::nameProblem("\x81\\")) << "without a double-byte code page";
 }
 
+TEST(CardCopyNames, ParentFoldersUpToTheRoot) {
+    struct Row {
+        const char* path;
+        const char* parent;
+    } rows[] = {
+        {"C:\\a\\b", "C:\\a"},       {"C:\\a\\b\\", "C:\\a"},        {"C:\\a", "C:\\"},
+        {"C:\\", ""},             {"\\\\srv\\share\\x", "\\\\srv\\share"}, {"\\\\srv\\share", "\\\\srv"},
+        {"\\\\srv", ""},         {"", ""},
+    };
+    for (const Row& row : rows) EXPECT_EQ(row.parent, card::parentFolder(row.path)) << row.path;
+}
+
 TEST(CardCopyNames, DestinationsTakenAsWritten) {
     struct Row {
         const char* folder;
