@@ -9,6 +9,7 @@
 
 #include "card/Cardloft.h"
 #include "card/CopyLists.h"
+#include "files/FileCtrl.h"
 #include "support/Trace.h"
 #include "support/UniqueResource.h"
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "card/Cardloft.h"
+#include "files/FileCtrl.h"
 #include "model/PackedPaths.h"
 #include "support/Trace.h"
 
