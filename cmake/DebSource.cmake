@@ -1,0 +1,69 @@
+# Libraries built from Debian's source packages as a step of the build, inside the build
+# tree. tools/install-deps.sh fetches each package into /var/cache/fctl-deb-src/PACKAGE/;
+# configure only reads the versions there. The step (tools/deb-src-build.sh) unpacks them
+# and runs SCRIPT, which is called as
+#   bash SCRIPT SRC WORK INSTALL TOOLCHAIN
+# and builds SRC/PACKAGE for each package into INSTALL. It reruns only when its key changes:
+# the packages' versions, SCRIPT, the step's own script and the toolchain file.
+set(FCTL_DEB_SRC_CACHE /var/cache/fctl-deb-src CACHE PATH "Debian source packages fetched by tools/install-deps.sh")
+
+# fctl_deb_source_build(NAME SCRIPT script PACKAGES package... OUTPUTS file...)
+# OUTPUTS are the files SCRIPT installs, relative to INSTALL. Defines the target NAME_build
+# and sets NAME_PREFIX to INSTALL (${CMAKE_BINARY_DIR}/NAME/install).
+function(fctl_deb_source_build name)
+    cmake_parse_arguments(D "" "SCRIPT" "PACKAGES;OUTPUTS" ${ARGN})
+    set(driver ${PROJECT_SOURCE_DIR}/tools/deb-src-build.sh)
+    file(SHA256 ${D_SCRIPT} script_hash)
+    file(SHA256 ${driver} driver_hash)
+    file(SHA256 ${CMAKE_TOOLCHAIN_FILE} toolchain_hash)
+    set(key_text "${script_hash} ${driver_hash} ${toolchain_hash}")
+    set(dscs "")
+    set(versions "")
+    foreach(package IN LISTS D_PACKAGES)
+        set(dir ${FCTL_DEB_SRC_CACHE}/${package})
+        file(GLOB found LIST_DIRECTORIES false ${dir}/${package}_*.dsc)
+        if(NOT found)
+            message(FATAL_ERROR "No Debian sources of ${package} in ${dir}: run tools/install-deps.sh (as root) first")
+        endif()
+        # Of several versions the newest.
+        list(SORT found COMPARE NATURAL ORDER DESCENDING)
+        list(GET found 0 dsc)
+        file(STRINGS ${dsc} version REGEX "^Version: " LIMIT_COUNT 1)
+        string(REPLACE "Version: " "" version "${version}")
+        list(APPEND dscs ${dsc})
+        list(APPEND versions "${package} ${version}")
+        string(APPEND key_text " ${package}=${version}")
+        # A fetch of another version reconfigures.
+        set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dir})
+    endforeach()
+    string(SHA256 key "${key_text}")
+
+    set(root ${CMAKE_BINARY_DIR}/${name})
+    set(outputs "")
+    foreach(output IN LISTS D_OUTPUTS)
+        list(APPEND outputs ${root}/install/${output})
+    endforeach()
+    list(JOIN versions ", " versions)
+    add_custom_command(OUTPUT ${root}/stamp
+        BYPRODUCTS ${outputs}
+        COMMAND bash ${driver} ${root} ${key} ${D_SCRIPT} ${CMAKE_TOOLCHAIN_FILE} ${dscs}
+        DEPENDS ${driver} ${D_SCRIPT} ${CMAKE_TOOLCHAIN_FILE} ${dscs}
+        COMMENT "Building ${versions} from Debian's sources"
+        VERBATIM)
+    add_custom_target(${name}_build DEPENDS ${root}/stamp)
+    # Imported targets name their include folder, which must exist before the step has run.
+    file(MAKE_DIRECTORY ${root}/install/include)
+    set(${name}_PREFIX ${root}/install PARENT_SCOPE)
+endfunction()
+
+# fctl_deb_source_import(TARGET NAME LIBRARY [link item...])
+# TARGET: a static library NAME's step installs as INSTALL/lib/LIBRARY, with INSTALL/include.
+function(fctl_deb_source_import target name library)
+    set(prefix ${CMAKE_BINARY_DIR}/${name}/install)
+    add_library(${target} STATIC IMPORTED GLOBAL)
+    set_target_properties(${target} PROPERTIES
+        IMPORTED_LOCATION ${prefix}/lib/${library}
+        INTERFACE_INCLUDE_DIRECTORIES ${prefix}/include
+        INTERFACE_LINK_LIBRARIES "${ARGN}")
+    add_dependencies(${target} ${name}_build)
+endfunction()
