@@ -6,8 +6,8 @@
 # seeds) and write nothing there. With --keep (the longer fuzzing, not part of the test
 # command) each adds what reaches new coverage to tests/fuzz/corpus/NAME, which is then
 # merged down to the units that keep that coverage.
-# Usage: run-fuzzers.sh [seconds per target, default 15] [--keep]; FCTL_FUZZ_BUILD picks
-# another build dir, FCTL_JOBS the build's parallel jobs.
+# Usage: run-fuzzers.sh [seconds per target, default 15] [--keep], or run-fuzzers.sh --build
+# to build only; FCTL_FUZZ_BUILD picks another build dir, FCTL_JOBS the build's parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-15}
@@ -18,6 +18,7 @@ build=${FCTL_FUZZ_BUILD:-build/fuzz}
 tools/quiet.sh "$build/configure.log" cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFCTL_FUZZ=ON -DFCTL_SANITIZE=ON
 tools/quiet.sh "$build/build.log" cmake --build "$build" --target fctl_fuzzers -j "${FCTL_JOBS:-$(nproc)}"
+[ "$seconds" != --build ] || exit 0
 
 # Runs one target; its log is FINDINGS/last-run.log.
 fuzz_one() {  # fuzzer

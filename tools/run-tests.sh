@@ -1,74 +1,100 @@
 #!/usr/bin/env bash
-# The whole test suite: the Windows-free code natively under ASan/UBSan, the fuzzers side by
-# side, the Windows build under 32-bit Wine (with Xvfb for windows and dialogs), then the soak
-# run (about a minute: 1,000 presses in one host, its handles, TLS slots, working set and
-# heap flat). Builds quietly (the compiler's error when one fails); each phase has a header
-# and its time; the end counts test programs and cases (tools/test-summary.py).
+# The whole test suite: builds the Windows-free code natively under ASan/UBSan, the fuzzers
+# and the Windows build (quietly: the compiler's error when one fails), then runs side by
+# side the native tests, the fuzzers, the Windows tests under 32-bit Wine (with Xvfb for
+# windows and dialogs) and the soak run (1,000 presses in one host of the main job's prefix,
+# its handles, TLS slots, working set and heap flat). Each phase has a header with its time;
+# the end counts test programs and cases (tools/test-summary.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
 jobs=${FCTL_JOBS:-$(nproc)}
 report=$PWD/build/test-report
+rm -rf "$report"
 mkdir -p "$report"
 
-phase_started=$SECONDS
-phase() {  # title
-  echo "== $1"
-  phase_started=$SECONDS
-}
-phase_done() {
+build_phase() {  # title command...
+  local title=$1 phase_started=$SECONDS
+  shift
+  echo "== $title"
+  "$@"
   echo "   $((SECONDS - phase_started)) s"
 }
 
-# ctest of a preset with its output in a log: its closing lines when it passes, the failed
-# tests and their output when not. The JUnit report and the programs' own go to the summary.
+build_native() {
+  tools/quiet.sh build/native/configure.log cmake --preset native
+  tools/quiet.sh build/native/build.log cmake --build --preset native -j "$jobs"
+}
+
+build_windows() {
+  tools/quiet.sh build/windows/configure.log cmake --preset windows
+  tools/quiet.sh build/windows/build.log cmake --build --preset windows -j "$jobs"
+}
+
+# ctest of a preset, its closing lines when it passes, the failed tests and their output when
+# not; its JUnit report and the programs' own go to the summary.
 run_ctest() {  # preset [command prefix...]
   local preset=$1 log=$report/$1-ctest.log rc=0
   shift
   rm -rf "build/$preset/test-report/gtest"
   "$@" ctest --preset "$preset" -j "$jobs" --output-junit "$report/$preset.xml" >"$log" 2>&1 || rc=$?
   if [ $rc = 0 ]; then
-    grep -E '^(100% tests passed|Total Test time)' "$log" | sed 's/^/   /'
+    grep -E '^(100% tests passed|Total Test time)' "$log"
   else
     grep -vE '^ *Start +[0-9]+:|Test +#[0-9]+: .* Passed ' "$log"
-    echo "   (log: $log)"
+    echo "(log: $log)"
   fi
 }
 
-phase "Installing what is missing (tools/install-deps.sh)"
-tools/install-deps.sh
-phase_done
+run_wine_tests() {
+  FCTL_BIN_DIR=$PWD/build/windows/bin run_ctest windows \
+    xvfb-run -a -s "-screen 0 1280x1024x24" tools/wine-session.sh "$PWD/build/windows/wineprefix"
+}
 
-phase "Building, native (clang, ASan/UBSan; log: build/native/*.log)"
-tools/quiet.sh build/native/configure.log cmake --preset native
-tools/quiet.sh build/native/build.log cmake --build --preset native -j "$jobs"
-phase_done
+run_fuzzers() {
+  local rc=0
+  rm -f build/fuzz/results.tsv
+  tools/run-fuzzers.sh || rc=$?
+  [ -f build/fuzz/results.tsv ] || printf 'fuzzers\tfailed\n' >build/fuzz/results.tsv
+  return $rc
+}
 
-phase "Building, Windows (MinGW-w64; log: build/windows/*.log)"
-tools/quiet.sh build/windows/configure.log cmake --preset windows
-tools/quiet.sh build/windows/build.log cmake --build --preset windows -j "$jobs"
-phase_done
+run_soak() {
+  local outcome=passed
+  tools/soak.sh || outcome=failed
+  printf 'soak\t%s\n' $outcome >"$report/soak.tsv"
+}
 
-# From here on a failure is counted and the run goes on to the end.
-phase "Native tests (ctest --preset native)"
-run_ctest native
-phase_done
+build_phase "Installing what is missing (tools/install-deps.sh)" tools/install-deps.sh
+build_phase "Building, native (clang, ASan/UBSan; logs in build/native)" build_native
+build_phase "Building, fuzzers (clang, libFuzzer; logs in build/fuzz)" tools/run-fuzzers.sh --build
+build_phase "Building, Windows (MinGW-w64; logs in build/windows)" build_windows
 
-phase "Fuzzers, side by side (tools/run-fuzzers.sh)"
-rm -f build/fuzz/results.tsv
-tools/run-fuzzers.sh | sed 's/^/   /' || true
-phase_done
-
-phase "Wine tests (ctest --preset windows, in build/windows/wineprefix)"
-export FCTL_BIN_DIR=$PWD/build/windows/bin
-run_ctest windows xvfb-run -a -s "-screen 0 1280x1024x24" tools/wine-session.sh "$PWD/build/windows/wineprefix"
-phase_done
-
-phase "Soak run (tools/soak.sh)"
-soak=passed
-tools/soak.sh | sed 's/^/   /' || soak=failed
-printf 'soak\t%s\n' "$soak" >"$report/soak.tsv"
-phase_done
+# The test phases share nothing: the Wine tests and the soak run have a prefix each. They run
+# side by side, each into a log that is shown, with its time, once it has ended; a failure
+# is counted and the others go on.
+titles=("Native tests (ctest --preset native)"
+        "Fuzzers, side by side (tools/run-fuzzers.sh)"
+        "Wine tests (ctest --preset windows, in build/windows/wineprefix)"
+        "Soak run (tools/soak.sh, in build/windows/demo/wineprefix)")
+phases=("run_ctest native" run_fuzzers run_wine_tests run_soak)
+echo "== Running the native tests, the fuzzers, the Wine tests and the soak run side by side"
+pids=()
+for i in "${!phases[@]}"; do
+  (
+    phase_started=$SECONDS
+    rc=0
+    ${phases[$i]} >"$report/phase-$i.log" 2>&1 || rc=$?
+    echo $((SECONDS - phase_started)) >"$report/phase-$i.seconds"
+    exit $rc
+  ) &
+  pids+=($!)
+done
+for i in "${!phases[@]}"; do
+  wait "${pids[$i]}" || true
+  echo "== ${titles[$i]}: $(cat "$report/phase-$i.seconds") s"
+  sed 's/^/   /' "$report/phase-$i.log"
+done
 
 tools/test-summary.py $((SECONDS - started)) \
   "ctest:native tests:$report/native.xml:build/native/test-report/gtest" \
