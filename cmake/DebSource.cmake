@@ -8,8 +8,8 @@
 set(FCTL_DEB_SRC_CACHE /var/cache/fctl-deb-src CACHE PATH "Debian source packages fetched by tools/install-deps.sh")
 
 # fctl_deb_source_build(NAME SCRIPT script PACKAGES package... OUTPUTS file...)
-# OUTPUTS are the files SCRIPT installs, relative to INSTALL. Defines the target NAME_build
-# and sets NAME_PREFIX to INSTALL (${CMAKE_BINARY_DIR}/NAME/install).
+# OUTPUTS are the files SCRIPT installs, relative to INSTALL (${CMAKE_BINARY_DIR}/NAME/install).
+# Defines the target NAME_build.
 function(fctl_deb_source_build name)
     cmake_parse_arguments(D "" "SCRIPT" "PACKAGES;OUTPUTS" ${ARGN})
     set(driver ${PROJECT_SOURCE_DIR}/tools/deb-src-build.sh)
@@ -17,6 +17,8 @@ function(fctl_deb_source_build name)
     file(SHA256 ${driver} driver_hash)
     file(SHA256 ${CMAKE_TOOLCHAIN_FILE} toolchain_hash)
     set(key_text "${script_hash} ${driver_hash} ${toolchain_hash}")
+    # An edit of either script reconfigures, which makes the key anew.
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${D_SCRIPT} ${driver})
     set(dscs "")
     set(versions "")
     foreach(package IN LISTS D_PACKAGES)
@@ -53,7 +55,6 @@ function(fctl_deb_source_build name)
     add_custom_target(${name}_build DEPENDS ${root}/stamp)
     # Imported targets name their include folder, which must exist before the step has run.
     file(MAKE_DIRECTORY ${root}/install/include)
-    set(${name}_PREFIX ${root}/install PARENT_SCOPE)
 endfunction()
 
 # fctl_deb_source_import(TARGET NAME LIBRARY [link item...])
