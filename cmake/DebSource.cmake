@@ -2,16 +2,17 @@
 # tree. tools/install-deps.sh fetches each package into /var/cache/fctl-deb-src/PACKAGE/;
 # configure only reads the versions there. The step (tools/deb-src-build.sh) unpacks them
 # and runs SCRIPT, which is called as
-#   bash SCRIPT SRC WORK INSTALL TOOLCHAIN
-# and builds SRC/PACKAGE for each package into INSTALL. It reruns only when its key changes:
-# the packages' versions, SCRIPT, the step's own script and the toolchain file.
+#   bash SCRIPT SRC WORK INSTALL TOOLCHAIN [PREFIX...]
+# and builds SRC/PACKAGE for each package into INSTALL; each PREFIX is the INSTALL of a set it
+# builds on (AFTER). It reruns only when its key changes: the packages' versions, SCRIPT, the
+# step's own script, the toolchain file and the keys of the sets it builds on.
 set(FCTL_DEB_SRC_CACHE /var/cache/fctl-deb-src CACHE PATH "Debian source packages fetched by tools/install-deps.sh")
 
-# fctl_deb_source_build(NAME SCRIPT script PACKAGES package... OUTPUTS file...)
+# fctl_deb_source_build(NAME SCRIPT script PACKAGES package... OUTPUTS file... [AFTER name...])
 # OUTPUTS are the files SCRIPT installs, relative to INSTALL (${CMAKE_BINARY_DIR}/NAME/install).
 # Defines the target NAME_build.
 function(fctl_deb_source_build name)
-    cmake_parse_arguments(D "" "SCRIPT" "PACKAGES;OUTPUTS" ${ARGN})
+    cmake_parse_arguments(D "" "SCRIPT" "PACKAGES;OUTPUTS;AFTER" ${ARGN})
     set(driver ${PROJECT_SOURCE_DIR}/tools/deb-src-build.sh)
     file(SHA256 ${D_SCRIPT} script_hash)
     file(SHA256 ${driver} driver_hash)
@@ -38,7 +39,20 @@ function(fctl_deb_source_build name)
         # A fetch of another version reconfigures.
         set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dir})
     endforeach()
+    set(prefixes "")
+    set(after_stamps "")
+    foreach(before IN LISTS D_AFTER)
+        get_property(before_key GLOBAL PROPERTY FCTL_DEB_SOURCE_KEY_${before})
+        if(NOT before_key)
+            message(FATAL_ERROR "fctl_deb_source_build(${name}): AFTER ${before}, which is not defined (yet)")
+        endif()
+        string(APPEND key_text " ${before}=${before_key}")
+        list(APPEND prefixes ${CMAKE_BINARY_DIR}/${before}/install)
+        list(APPEND after_stamps ${CMAKE_BINARY_DIR}/${before}/stamp)
+    endforeach()
     string(SHA256 key "${key_text}")
+    set_property(GLOBAL PROPERTY FCTL_DEB_SOURCE_KEY_${name} ${key})
+    list(JOIN prefixes ":" prefixes)
 
     set(root ${CMAKE_BINARY_DIR}/${name})
     set(outputs "")
@@ -48,11 +62,14 @@ function(fctl_deb_source_build name)
     list(JOIN versions ", " versions)
     add_custom_command(OUTPUT ${root}/stamp
         BYPRODUCTS ${outputs}
-        COMMAND bash ${driver} ${root} ${key} ${D_SCRIPT} ${CMAKE_TOOLCHAIN_FILE} ${dscs}
-        DEPENDS ${driver} ${D_SCRIPT} ${CMAKE_TOOLCHAIN_FILE} ${dscs}
+        COMMAND bash ${driver} ${root} ${key} ${D_SCRIPT} ${CMAKE_TOOLCHAIN_FILE} "${prefixes}" ${dscs}
+        DEPENDS ${driver} ${D_SCRIPT} ${CMAKE_TOOLCHAIN_FILE} ${dscs} ${after_stamps}
         COMMENT "Building ${versions} from Debian's sources"
         VERBATIM)
     add_custom_target(${name}_build DEPENDS ${root}/stamp)
+    foreach(before IN LISTS D_AFTER)
+        add_dependencies(${name}_build ${before}_build)
+    endforeach()
     # Imported targets name their include folder, which must exist before the step has run.
     file(MAKE_DIRECTORY ${root}/install/include)
 endfunction()
