@@ -3,7 +3,8 @@
 # tools/install-deps.sh) into ROOT/src and has SCRIPT build them, all inside ROOT:
 #   bash SCRIPT SRC WORK INSTALL TOOLCHAIN [PREFIX...]
 # with SRC/PACKAGE the unpacked sources, WORK a scratch folder (removed afterwards), INSTALL
-# the result and each PREFIX the result of a set built before (PREFIXES, colon-separated). SCRIPT's output goes to ROOT/logs/build.log, shown when it fails.
+# the result and each PREFIX the result of a set built before (PREFIXES, colon-separated).
+# SCRIPT's output goes to ROOT/logs/build.log, whose end is shown when it fails.
 # ROOT/stamp holds KEY after a build; a later run with the same KEY does nothing.
 # Usage: deb-src-build.sh ROOT KEY SCRIPT TOOLCHAIN PREFIXES DSC...
 set -euo pipefail
