@@ -4,7 +4,8 @@
 # side the native tests, the fuzzers, the Windows tests under 32-bit Wine (with Xvfb for
 # windows and dialogs) and the soak run (1,000 presses in one host of the main job's prefix,
 # its handles, TLS slots, working set and heap flat). Each phase has a header with its time;
-# the end counts test programs and cases (tools/test-summary.py).
+# the end counts test programs and cases (tools/test-summary.py). The Wine prefixes are made
+# while the builds run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
@@ -66,10 +67,18 @@ run_soak() {
 }
 
 build_phase "Installing what is missing (tools/install-deps.sh)" tools/install-deps.sh
+# The Wine prefixes of the tests, of the two-user test and of the soak run are made (about
+# 10 s each, once) while the builds run; a failure shows in the tests, which make them too.
+prefixes=(build/windows/wineprefix build/windows/second-user-wineprefix build/windows/demo/wineprefix)
+for prefix in "${prefixes[@]}"; do
+  mkdir -p "$(dirname "$prefix")"
+  tools/wine-run.sh "$prefix" >"$report/$(basename "$prefix").log" 2>&1 &
+done
 build_phase "Building, native (clang, ASan/UBSan; logs in build/native)" build_native
 build_phase "Building, fuzzers (clang, libFuzzer; logs in build/fuzz)" tools/run-fuzzers.sh --build
 build_phase "Building, Windows (MinGW-w64; logs in build/windows)" build_windows
 
+wait
 # The test phases share nothing: the Wine tests and the soak run have a prefix each. They run
 # side by side, each into a log that is shown, with its time, once it has ended; a failure
 # is counted and the others go on.
