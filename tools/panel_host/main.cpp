@@ -1,10 +1,11 @@
 // Stand-in for the panel's main program: a real top-level window that loads ksqdFCtl.dll
 // as the host does and presses the buttons named on its command line.
-//   ksqdMCtl.exe [/release N] [/soak N] [/wait FILE] ButtonID...   (IDs in hex, 0x prefix optional)
+//   ksqdMCtl.exe [/release N] [/soak N] [/wait FILE] [/peak] ButtonID...   (IDs in hex, 0x prefix optional)
 // With /soak it presses the buttons in turn until N presses are done, samples the process's
 // figures every 100 presses and fails when they grew (the soak run, tools/soak.sh).
 // With /wait it starts pressing only once FILE exists: hosts of two Wine prefixes share
-// no wineserver, hence no event, but they see the same files.
+// no wineserver, hence no event, but they see the same files. With /peak it prints the
+// process's peak working set after the presses (the button-path benchmark).
 #include <windows.h>
 
 #include <ksqdFCtl.h>
@@ -94,7 +95,9 @@ int main(int argc, char** argv) {
     int releaseValue = 1;
     int soakPresses = 0;
     const char* startFile = nullptr;
+    bool peak = false;
     int first = 1;
+    for (; first < argc && std::strcmp(argv[first], "/peak") == 0; ++first) peak = true;
     for (; first + 1 < argc; first += 2) {
         if (std::strcmp(argv[first], "/release") == 0)
             releaseValue = std::atoi(argv[first + 1]);
@@ -128,6 +131,7 @@ int main(int argc, char** argv) {
         exitCode = soak(dispatch, handle, soakPresses, argv + first, argc - first);
     else
         for (int i = first; i < argc; ++i) press(dispatch, handle, argv[i], false);
+    if (peak) std::printf("peak working set %zu bytes\n", testenv::ProcessFigures::sample().peakWorkingSetBytes);
     std::printf("ReleaseFuncControl = 0x%X\n", static_cast<unsigned>(release(releaseValue)));
     FreeLibrary(library);
     DestroyWindow(window);
