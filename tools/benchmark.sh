@@ -2,7 +2,8 @@
 # Conversion benchmark: N scanned A4 pages at 300 dpi (colour, grey and 1-bit in turn)
 # converted by the library's own path under Wine and by native tools, then one table of
 # pages per second, ratios and targets. A measurement, not a test: nothing fails on a miss.
-# Then the trace line rate (tools/bench/trace-rate.sh), and the card copy
+# Then the trace line rate (tools/bench/trace-rate.sh), the button path
+# (tools/bench/button-path.sh, BENCH_BUTTON_PAGES pages, default 10), and the card copy
 # (tools/bench/card-copy.sh): BENCH_CARD_FILES photos (default 2000) through the Copy button
 # in both layouts against cp -r.
 # Usage: tools/benchmark.sh [N]   (default 20, at least 3; MB here are 10^6 bytes)
@@ -135,6 +136,7 @@ BENCH_CORES=$(nproc) awk -F'\t' '
   }' "$work/ours.txt" "$work/theirs.txt"
 
 "$repo/tools/bench/trace-rate.sh" "$build" "$prefix"
+"$repo/tools/bench/button-path.sh" "$build" "$prefix" "${BENCH_BUTTON_PAGES:-10}"
 
 # The card copy: the shell's copy shows its progress window, so it runs with a display.
 if [ -n "${DISPLAY:-}" ]; then

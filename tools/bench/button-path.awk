@@ -35,15 +35,19 @@ END {
     printf "%-14s %5d %11.1f %13.1f %6.2fx %6.2fx  %-7s %9.1f %s\n", label[f], pages, ours, them, ratio, target[f],
            mark(ratio >= target[f]), peak[f] / 1e6, (peak[f] <= limit ? "" : "over the limit")
   }
-  printf "Peak working set limit: one raw colour page %.1f MB + 30 MB = %.1f MB\n", raw / 1e6, limit / 1e6
-  printf "\nA page through the button, ms (from the trace, whole ms): before the load, the load, the save,\n"
-  printf "after the save (the scanned page deleted, the next page's lines); trace lines a page.\n"
-  printf "%-14s %7s %7s %7s %7s %7s %7s\n", "format", "before", "load", "save", "after", "whole", "lines"
+  printf "Peak working set of the press, the scan included; limit one raw colour page %.1f MB + 30 MB = %.1f MB\n",
+         raw / 1e6, limit / 1e6
+  printf "\nA page through the button, ms (from the trace's whole ms, averaged): before the load, the load,\n"
+  printf "the save, then the scanned page's deletion (of a document's pages, all at its end) and the next\n"
+  printf "page's first line; trace lines a page; the ratio without the deletion.\n"
+  printf "%-14s %7s %7s %7s %7s %7s %7s %9s\n", "format", "before", "load", "save", "delete", "whole", "lines",
+         "ratio -del"
   for (i = 1; i <= 4; ++i) {
     f = order[i]
     if (!(f in end)) continue
     n = page[f]
-    printf "%-14s %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f\n", label[f], before[f] / n, load[f] / n, save[f] / n,
-           after[f] / n, (end[f] - start[f]) / n, lines[f] / n
+    whole = (end[f] - start[f]) / n
+    printf "%-14s %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f %8.2fx\n", label[f], before[f] / n, load[f] / n, save[f] / n,
+           after[f] / n, whole, lines[f] / n, theirs[f] / pages / (whole - after[f] / n)
   }
 }
