@@ -8,6 +8,7 @@
 
 #include "model/PackedPaths.h"
 #include "scan/imaging/Imaging.h"
+#include "scan/imaging/OrderedWork.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
 #include "support/WaitCursor.h"
@@ -95,6 +96,7 @@ ResultCode ScanTo::ConvertPages(const char* scannedList, const char* destination
     const char* destination = destinationList;
     const char* jpeg = jpegList;
     ResultCode result = rc::Ok;
+    imaging::WorkerPool workers;
     for (int page = 1; page <= count && result == rc::Ok; ++page) {
         if (jpeg) {
             setFilePath(info, jpeg);
@@ -106,7 +108,7 @@ ResultCode ScanTo::ConvertPages(const char* scannedList, const char* destination
         FCTL_DETAIL("Convert \"%s\" ->.", scanned);
         FCTL_DETAIL("To File \"%s\".", info.FilePath);
         // A page whose name was refused fails without being looked at.
-        result = *scanned ? ConvertFileProcess(scanned, info, page) : rc::ImagingOpenFailed;
+        result = *scanned ? ConvertFileProcess(scanned, info, page, &workers) : rc::ImagingOpenFailed;
         if (!oneDocument) {
             if (result == rc::Ok)
                 FileCtrl::DeleteFileTraced(scanned);
@@ -132,7 +134,8 @@ ResultCode ScanTo::ConvertPages(const char* scannedList, const char* destination
     return result;
 }
 
-ResultCode ScanTo::ConvertFileProcess(const char* scannedFile, ScanFileInfo& info, int page) {
+ResultCode ScanTo::ConvertFileProcess(const char* scannedFile, ScanFileInfo& info, int page,
+                                      imaging::WorkerPool* workers) {
     MethodTrace trace("ScanTo::ConvertFileProcess");
     imaging::Bitmap bitmap;
     FCTL_DETAIL("LEADTOOLS InitializeBitmapField.");
@@ -150,7 +153,7 @@ ResultCode ScanTo::ConvertFileProcess(const char* scannedFile, ScanFileInfo& inf
     if (code == imaging::Success) {
         const scan_file::SaveChoice choice =
             scan_file::saveChoiceFor(scan_file::extensionOf(info.FilePath), bitmap.bitsPerPixel, info);
-        const imaging::SaveOptions options{info.Resolution, info.Resolution, page};
+        const imaging::SaveOptions options{info.Resolution, info.Resolution, page, workers};
         FCTL_DETAIL("LEADTOOLS SaveFile Process.");
         code = imaging::L_SaveFile(info.FilePath, bitmap, choice.format, choice.bitsPerPixel, choice.qualityFactor,
                                    choice.flags, options);

@@ -22,6 +22,10 @@
 #include "scan/ScanIF.h"
 #include "scan/imaging/Imaging.h"
 
+namespace imaging {
+class WorkerPool;
+}
+
 class ScanTo {
 public:
     // Removes the e-mail work folder an earlier run left behind; no printer settings stored.
@@ -63,8 +67,10 @@ public:
     // file after its page.
     ResultCode ConvertFile(HWND window, const char* scannedList, const char* destinationList, ScanFileInfo& info,
                            const TargetInfo& targetInfo, int count);
-    // One page into info.FilePath; page counts from 1.
-    static ResultCode ConvertFileProcess(const char* scannedFile, ScanFileInfo& info, int page);
+    // One page into info.FilePath; page counts from 1. The encoders' threads come from
+    // workers, kept over the press's pages (without one the page starts its own).
+    static ResultCode ConvertFileProcess(const char* scannedFile, ScanFileInfo& info, int page,
+                                         imaging::WorkerPool* workers = nullptr);
 
     ResultCode TransferImageToApp(HWND window, const char* destinationList, const ScanFileInfo& info,
                                   const TargetInfo& targetInfo, int count);

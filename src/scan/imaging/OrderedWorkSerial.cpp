@@ -5,6 +5,14 @@ namespace imaging {
 
 int workerCount() noexcept { return 0; }
 
-int runOrdered(OrderedJob& job, int count, int, int window) noexcept { return runInTurn(job, count, window); }
+struct WorkerPool::Threads {};
+
+WorkerPool::~WorkerPool() = default;
+
+WorkerPool::Threads* WorkerPool::threads() noexcept { return nullptr; }
+
+int runOrdered(OrderedJob& job, int count, int, int window, WorkerPool*) noexcept {
+    return runInTurn(job, count, window);
+}
 
 }  // namespace imaging

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <new>
 
 #include "scan/imaging/Imaging.h"
 #include "scan/imaging/OrderedWork.h"
@@ -26,11 +27,7 @@ struct Shared {
     std::array<volatile LONG, kMostSlots> made{};  // set when the slot's item is there
     volatile LONG next = 0;
     volatile LONG stop = 0;
-};
-
-struct Worker {
-    Shared* shared;
-    int index;
+    volatile LONG joined = 0;  // workers that came to this job, each its own index
 };
 
 // Makes the next item, once a free slot is taken: taking the nth free slot before the nth
@@ -46,12 +43,10 @@ bool makeNext(Shared& shared, int worker) {
     return true;
 }
 
-DWORD WINAPI work(void* parameter) {
-    const Worker& worker = *static_cast<const Worker*>(parameter);
-    Shared& shared = *worker.shared;
+void work(Shared& shared, int worker) {
     for (;;) {
         WaitForSingleObject(shared.freeSlots.get(), INFINITE);
-        if (InterlockedCompareExchange(&shared.stop, 0, 0) || !makeNext(shared, worker.index)) return 0;
+        if (InterlockedCompareExchange(&shared.stop, 0, 0) || !makeNext(shared, worker)) return;
     }
 }
 
@@ -86,33 +81,81 @@ bool createSignals(Shared& shared) {
 
 }  // namespace
 
+struct WorkerPool::Threads {
+    std::array<win::UniqueHandle, kMostWorkers> threads{};
+    int started = 0;
+    win::UniqueHandle tickets;  // a semaphore: places on the current job
+    win::UniqueHandle jobDone;  // set when the last worker has left the job
+    void* volatile job = nullptr;  // the Shared of the current job
+    volatile LONG onJob = 0;
+    volatile LONG quit = 0;
+};
+
+namespace {
+
+DWORD WINAPI serve(void* parameter) {
+    WorkerPool::Threads& pool = *static_cast<WorkerPool::Threads*>(parameter);
+    for (;;) {
+        WaitForSingleObject(pool.tickets.get(), INFINITE);
+        if (InterlockedCompareExchange(&pool.quit, 0, 0)) return 0;
+        Shared& shared = *static_cast<Shared*>(pool.job);
+        work(shared, int(InterlockedIncrement(&shared.joined) - 1));
+        if (InterlockedDecrement(&pool.onJob) == 0) SetEvent(pool.jobDone.get());
+    }
+}
+
+}  // namespace
+
+WorkerPool::~WorkerPool() {
+    if (!threads_) return;
+    InterlockedExchange(&threads_->quit, 1);
+    std::array<HANDLE, kMostWorkers> handles{};
+    for (int i = 0; i < threads_->started; ++i) handles[std::size_t(i)] = threads_->threads[std::size_t(i)].get();
+    if (threads_->started) {
+        ReleaseSemaphore(threads_->tickets.get(), threads_->started, nullptr);
+        WaitForMultipleObjects(DWORD(threads_->started), handles.data(), TRUE, INFINITE);
+    }
+    delete threads_;
+}
+
+WorkerPool::Threads* WorkerPool::threads() noexcept {
+    if (threads_) return threads_->started ? threads_ : nullptr;
+    threads_ = new (std::nothrow) Threads;
+    if (!threads_) return nullptr;
+    threads_->tickets.reset(CreateSemaphoreA(nullptr, 0, LONG_MAX, nullptr));
+    threads_->jobDone.reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
+    if (!threads_->tickets || !threads_->jobDone) return nullptr;
+    for (const int wanted = workerCount(); threads_->started < wanted; ++threads_->started) {
+        win::UniqueHandle& thread = threads_->threads[std::size_t(threads_->started)];
+        thread.reset(CreateThread(nullptr, 0, serve, threads_, 0, nullptr));
+        if (!thread) break;
+    }
+    return threads_->started ? threads_ : nullptr;
+}
+
 int workerCount() noexcept {
     SYSTEM_INFO system;
     GetSystemInfo(&system);
     return std::clamp(int(system.dwNumberOfProcessors) - 1, 0, kMostWorkers);
 }
 
-int runOrdered(OrderedJob& job, int count, int workers, int window) noexcept {
+int runOrdered(OrderedJob& job, int count, int workers, int window, WorkerPool* pool) noexcept {
     window = std::clamp(window, 1, kMostSlots);
     workers = std::clamp(workers, 0, kMostWorkers);
+    if (workers == 0 || count < 2) return runInTurn(job, count, window);
+    WorkerPool ownPool;
+    WorkerPool::Threads* threads = (pool ? pool : &ownPool)->threads();
     Shared shared{job, count, window, {}};
-    if (workers == 0 || count < 2 || !createSignals(shared)) return runInTurn(job, count, window);
-    std::array<Worker, kMostWorkers> parameters{};
-    std::array<win::UniqueHandle, kMostWorkers> owned{};
-    std::array<HANDLE, kMostWorkers> threads{};
-    int started = 0;
-    for (; started < workers; ++started) {
-        const auto i = std::size_t(started);
-        parameters[i] = Worker{&shared, started};
-        owned[i].reset(CreateThread(nullptr, 0, work, &parameters[i], 0, nullptr));
-        if (!owned[i]) break;
-        threads[i] = owned[i].get();
-    }
     // Without a single worker the caller makes the items itself.
-    const int result = started ? consumeAll(shared, workers) : runInTurn(job, count, window);
+    const int helpers = threads ? std::min(workers, threads->started) : 0;
+    if (helpers == 0 || !createSignals(shared)) return runInTurn(job, count, window);
+    threads->job = &shared;
+    InterlockedExchange(&threads->onJob, helpers);
+    ReleaseSemaphore(threads->tickets.get(), helpers, nullptr);
+    const int result = consumeAll(shared, workers);
     InterlockedExchange(&shared.stop, 1);
-    ReleaseSemaphore(shared.freeSlots.get(), started, nullptr);
-    if (started) WaitForMultipleObjects(DWORD(started), threads.data(), TRUE, INFINITE);
+    ReleaseSemaphore(shared.freeSlots.get(), helpers, nullptr);
+    WaitForSingleObject(threads->jobDone.get(), INFINITE);
     return result;
 }
 
