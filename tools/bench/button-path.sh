@@ -76,7 +76,8 @@ echo "scan to file (ksqdMCtl.exe, trace on), the conversion timed from the trace
 echo "cjpeg -quality 75 and cjpeg + img2pdf per page, tiffcp -c packbits / -c g4 as one process over all."
 for name in jpeg pdf packbits g4; do
   printf 'theirs\t%s\t%s\n' "$name" "${theirs[$name]}"
-  printf 'peak\t%s\t%s\n' "$name" "$(sed -n 's/^peak working set \([0-9]*\) bytes$/\1/p' "$work/host/result-$name.txt")"
+  printf 'peak\t%s\t%s\t%s\n' "$name" "$(sed -n 's/^peak working set \([0-9]*\) bytes$/\1/p' "$work/host/result-$name.txt")" \
+    "$(sed -n 's/^working set \([0-9]*\) bytes$/\1/p' "$work/host/result-$name.txt")"
   printf 'result\t%s\t%s\n' "$name" "$(sed -n 's/^DispatchFuncMessage(0x1000008) = //p' "$work/host/result-$name.txt")"
   tr -d '\r' <"$work/host/trace-$name.log" | sed "s/^/trace\t$name\t/"
 done | awk -F'\t' -v pages="$pages" -v raw=$((2480 * 3507 * 3)) -f "$repo/tools/bench/button-path.awk"

@@ -5,7 +5,8 @@
 // figures every 100 presses and fails when they grew (the soak run, tools/soak.sh).
 // With /wait it starts pressing only once FILE exists: hosts of two Wine prefixes share
 // no wineserver, hence no event, but they see the same files. With /peak it prints the
-// process's peak working set after the presses (the button-path benchmark).
+// process's working set before the presses and its peak after them (the button-path
+// benchmark).
 #include <windows.h>
 
 #include <ksqdFCtl.h>
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
     auto handle = static_cast<int32_t>(reinterpret_cast<intptr_t>(window));
     std::printf("InitFuncControl = 0x%X\n", static_cast<unsigned>(init(handle)));
     int exitCode = 0;
+    if (peak) std::printf("working set %zu bytes\n", testenv::ProcessFigures::sample().workingSetBytes);
     if (startFile && !waitForStartFile(startFile))
         exitCode = 2;
     else if (soakPresses > 0 && first < argc)
