@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "model/PackedPaths.h"
+#include "scan/FileRemover.h"
 #include "scan/imaging/Imaging.h"
 #include "scan/imaging/OrderedWork.h"
 #include "support/FixedText.h"
@@ -97,6 +98,8 @@ ResultCode ScanTo::ConvertPages(const char* scannedList, const char* destination
     const char* jpeg = jpegList;
     ResultCode result = rc::Ok;
     imaging::WorkerPool workers;
+    // A page's scanned file goes while the next page is converted.
+    FileRemover converted(oneDocument ? 0 : count);
     for (int page = 1; page <= count && result == rc::Ok; ++page) {
         if (jpeg) {
             setFilePath(info, jpeg);
@@ -108,10 +111,10 @@ ResultCode ScanTo::ConvertPages(const char* scannedList, const char* destination
         FCTL_DETAIL("Convert \"%s\" ->.", scanned);
         FCTL_DETAIL("To File \"%s\".", info.FilePath);
         // A page whose name was refused fails without being looked at.
-        result = *scanned ? ConvertFileProcess(scanned, info, page, &workers) : rc::ImagingOpenFailed;
+        result = *scanned ? ConvertFileProcess(scanned, info, page, {&workers, &converted}) : rc::ImagingOpenFailed;
         if (!oneDocument) {
             if (result == rc::Ok)
-                FileCtrl::DeleteFileTraced(scanned);
+                converted.remove(scanned);
             else
                 dropUnfinishedOutput(info.FilePath, scanned, count - page + 1);
         }
@@ -129,13 +132,14 @@ ResultCode ScanTo::ConvertPages(const char* scannedList, const char* destination
         FileCtrl::DeleteFileTraced(jpeg);
         jpeg = NextPackedPath(jpeg);
     }
+    converted.finish();
     // The PDF is finished by its caller, once closed.
     if (oneDocument && !jpegList) return finishDocument(result, destinationList, scannedList, count);
     return result;
 }
 
 ResultCode ScanTo::ConvertFileProcess(const char* scannedFile, ScanFileInfo& info, int page,
-                                      imaging::WorkerPool* workers) {
+                                      const PageHelpers& helpers) {
     MethodTrace trace("ScanTo::ConvertFileProcess");
     imaging::Bitmap bitmap;
     FCTL_DETAIL("LEADTOOLS InitializeBitmapField.");
@@ -153,8 +157,9 @@ ResultCode ScanTo::ConvertFileProcess(const char* scannedFile, ScanFileInfo& inf
     if (code == imaging::Success) {
         const scan_file::SaveChoice choice =
             scan_file::saveChoiceFor(scan_file::extensionOf(info.FilePath), bitmap.bitsPerPixel, info);
-        const imaging::SaveOptions options{info.Resolution, info.Resolution, page, workers};
+        const imaging::SaveOptions options{info.Resolution, info.Resolution, page, helpers.workers};
         FCTL_DETAIL("LEADTOOLS SaveFile Process.");
+        if (helpers.converted) helpers.converted->goAhead();
         code = imaging::L_SaveFile(info.FilePath, bitmap, choice.format, choice.bitsPerPixel, choice.qualityFactor,
                                    choice.flags, options);
         if (code != imaging::Success) FCTL_ERROR("QD can't executes L_SaveFile.");

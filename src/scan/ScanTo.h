@@ -22,9 +22,7 @@
 #include "scan/ScanIF.h"
 #include "scan/imaging/Imaging.h"
 
-namespace imaging {
-class WorkerPool;
-}
+class FileRemover;
 
 class ScanTo {
 public:
@@ -67,10 +65,15 @@ public:
     // file after its page.
     ResultCode ConvertFile(HWND window, const char* scannedList, const char* destinationList, ScanFileInfo& info,
                            const TargetInfo& targetInfo, int count);
-    // One page into info.FilePath; page counts from 1. The encoders' threads come from
-    // workers, kept over the press's pages (without one the page starts its own).
+    // What a press's pages share: the encoders' threads, kept over its pages, and the
+    // deletion of the pages done, which goes ahead while a page is encoded.
+    struct PageHelpers {
+        imaging::WorkerPool* workers = nullptr;
+        FileRemover* converted = nullptr;
+    };
+    // One page into info.FilePath; page counts from 1.
     static ResultCode ConvertFileProcess(const char* scannedFile, ScanFileInfo& info, int page,
-                                         imaging::WorkerPool* workers = nullptr);
+                                         const PageHelpers& helpers);
 
     ResultCode TransferImageToApp(HWND window, const char* destinationList, const ScanFileInfo& info,
                                   const TargetInfo& targetInfo, int count);

@@ -3,6 +3,8 @@
 // written in sequence.
 #pragma once
 
+#include <memory>
+
 #include "scan/imaging/Imaging.h"
 
 namespace imaging {
@@ -34,11 +36,12 @@ inline int runInTurn(OrderedJob& job, int count, int window) noexcept {
 int workerCount() noexcept;
 
 // Worker threads kept over several runs (a press's pages), so that a run does not start and
-// end threads of its own: under Wine four cost about 4 ms, a quarter of a 1-bit page. They
-// start at the first run that wants them and have all ended once the pool is gone.
+// end threads of its own: under Wine four cost about 4 ms, a third of a 1-bit page's Group 4
+// conversion. They start at the first run that wants them and have all ended once the pool
+// is gone.
 class WorkerPool {
 public:
-    WorkerPool() noexcept = default;
+    WorkerPool() noexcept;
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -47,7 +50,7 @@ public:
     Threads* threads() noexcept;  // started on first use; null when none could be
 
 private:
-    Threads* threads_ = nullptr;
+    std::unique_ptr<Threads> threads_;
 };
 
 // Runs produce and consume for items 0 to count - 1 on up to workers threads besides the

@@ -7,6 +7,7 @@ int workerCount() noexcept { return 0; }
 
 struct WorkerPool::Threads {};
 
+WorkerPool::WorkerPool() noexcept = default;
 WorkerPool::~WorkerPool() = default;
 
 WorkerPool::Threads* WorkerPool::threads() noexcept { return nullptr; }

@@ -106,6 +106,8 @@ DWORD WINAPI serve(void* parameter) {
 
 }  // namespace
 
+WorkerPool::WorkerPool() noexcept = default;
+
 WorkerPool::~WorkerPool() {
     if (!threads_) return;
     InterlockedExchange(&threads_->quit, 1);
@@ -115,22 +117,21 @@ WorkerPool::~WorkerPool() {
         ReleaseSemaphore(threads_->tickets.get(), threads_->started, nullptr);
         WaitForMultipleObjects(DWORD(threads_->started), handles.data(), TRUE, INFINITE);
     }
-    delete threads_;
 }
 
 WorkerPool::Threads* WorkerPool::threads() noexcept {
-    if (threads_) return threads_->started ? threads_ : nullptr;
-    threads_ = new (std::nothrow) Threads;
+    if (threads_) return threads_->started ? threads_.get() : nullptr;
+    threads_.reset(new (std::nothrow) Threads);
     if (!threads_) return nullptr;
     threads_->tickets.reset(CreateSemaphoreA(nullptr, 0, LONG_MAX, nullptr));
     threads_->jobDone.reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
     if (!threads_->tickets || !threads_->jobDone) return nullptr;
     for (const int wanted = workerCount(); threads_->started < wanted; ++threads_->started) {
         win::UniqueHandle& thread = threads_->threads[std::size_t(threads_->started)];
-        thread.reset(CreateThread(nullptr, 0, serve, threads_, 0, nullptr));
+        thread.reset(CreateThread(nullptr, 0, serve, threads_.get(), 0, nullptr));
         if (!thread) break;
     }
-    return threads_->started ? threads_ : nullptr;
+    return threads_->started ? threads_.get() : nullptr;
 }
 
 int workerCount() noexcept {
