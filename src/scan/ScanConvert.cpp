@@ -6,10 +6,11 @@
 
 #include <type_traits>
 
+#include "files/FileCtrl.h"
+#include "files/FileRemover.h"
+#include "imaging/Imaging.h"
+#include "imaging/OrderedWork.h"
 #include "model/PackedPaths.h"
-#include "scan/FileRemover.h"
-#include "scan/imaging/Imaging.h"
-#include "scan/imaging/OrderedWork.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
 #include "support/WaitCursor.h"
