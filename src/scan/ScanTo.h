@@ -21,6 +21,8 @@
 #include "scan/ScanFileInfo.h"
 #include "scan/ScanIF.h"
 
+class FileRemover;
+
 class ScanTo {
 public:
     // Removes the e-mail work folder an earlier run left behind; no printer settings stored.
@@ -62,8 +64,15 @@ public:
     // file after its page.
     ResultCode ConvertFile(HWND window, const char* scannedList, const char* destinationList, ScanFileInfo& info,
                            const TargetInfo& targetInfo, int count);
+    // What a press's pages share: the encoders' threads, kept over its pages, and the
+    // deletion of the pages done, which goes ahead while a page is encoded.
+    struct PageHelpers {
+        imaging::WorkerPool* workers = nullptr;
+        FileRemover* converted = nullptr;
+    };
     // One page into info.FilePath; page counts from 1.
-    static ResultCode ConvertFileProcess(const char* scannedFile, ScanFileInfo& info, int page);
+    static ResultCode ConvertFileProcess(const char* scannedFile, ScanFileInfo& info, int page,
+                                         const PageHelpers& helpers);
 
     ResultCode TransferImageToApp(HWND window, const char* destinationList, const ScanFileInfo& info,
                                   const TargetInfo& targetInfo, int count);
