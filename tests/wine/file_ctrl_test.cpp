@@ -3,9 +3,12 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <barrier>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PathListBuffer.h"
@@ -274,6 +277,28 @@ TEST_F(FileCtrlTest, MakeFolderAcceptsAnExistingFile) {
     touch("file.txt");
     EXPECT_EQ(rc::Ok, files_.MakeFolder(inDest("file.txt").c_str()));
     EXPECT_FALSE(isFolder(inDest("file.txt")));
+}
+
+// Two panels creating one new tree at the same moment: the one that finds a folder made by
+// the other in between goes on. Released together, many times over, so that the creations
+// meet.
+TEST_F(FileCtrlTest, MakeFolderTakesAFolderAnotherMadeMeanwhile) {
+    constexpr int kRounds = 100;
+    std::barrier start(2);
+    std::atomic<int> failures{0};
+    const auto panel = [&] {
+        for (int round = 0; round < kRounds; ++round) {
+            const std::string path = inDest("race\\" + std::to_string(round) + "\\a\\b\\c");
+            start.arrive_and_wait();
+            if (FileCtrl::MakeFolder(path.c_str()) != rc::Ok) ++failures;
+        }
+    };
+    std::thread other(panel);
+    panel();
+    other.join();
+    EXPECT_EQ(0, failures.load());
+    for (int round = 0; round < kRounds; ++round)
+        EXPECT_TRUE(isFolder(inDest("race\\" + std::to_string(round) + "\\a\\b\\c"))) << round;
 }
 
 TEST_F(FileCtrlTest, MakeFolderFailsWhereNoParentCanBeMade) {
