@@ -7,10 +7,22 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
+
+#include "support/FixedText.h"
 
 static_assert(sizeof(DEVMODEA) == 156);
 static_assert(offsetof(DEVMODEA, dmSize) == 36);
 static_assert(offsetof(DEVMODEA, dmDriverExtra) == 38);
+
+// True when the settings belong to the printer. The record keeps the first
+// CCHDEVICENAME - 1 characters of a longer name, and Windows matches on that part.
+inline bool NamesPrinter(const DEVMODEA& record, std::string_view printer) {
+    constexpr std::size_t kKept = CCHDEVICENAME - 1;
+    const std::string_view device =
+        text::fieldText(reinterpret_cast<const char*>(record.dmDeviceName), sizeof record.dmDeviceName);
+    return device.substr(0, kKept) == printer.substr(0, kKept);
+}
 
 class DevModeRecord {
 public:

@@ -20,17 +20,13 @@ std::size_t storedSlot(std::int32_t targetType) {
     return static_cast<std::size_t>(targetType - kFirstStoredType);
 }
 
-std::string_view deviceNameOf(const DEVMODEA& record) {
-    return text::fieldText(reinterpret_cast<const char*>(record.dmDeviceName), sizeof record.dmDeviceName);
-}
-
 // With the stored settings when they belong to this printer, else with its own defaults.
 win::UniqueDc createPrinterDc(const char* printer, const DevModeRecord* stored) {
     win::UniqueDc dc;
     const DEVMODEA* settings = stored ? stored->get() : nullptr;
     if (settings && settings->dmSize != 0) {
         FCTL_DETAIL("Print DeviceContext Create. DEVMODE-Parameter has set.");
-        if (deviceNameOf(*settings) == printer) dc.reset(CreateDCA(nullptr, printer, nullptr, settings));
+        if (NamesPrinter(*settings, printer)) dc.reset(CreateDCA(nullptr, printer, nullptr, settings));
     }
     if (!dc) {
         FCTL_DETAIL("DEVMODE-Parameter has not set.");
