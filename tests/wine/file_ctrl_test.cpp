@@ -4,11 +4,10 @@
 #include <windows.h>
 
 #include <atomic>
-#include <barrier>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
+#include <future>
 #include <vector>
 
 #include "PathListBuffer.h"
@@ -280,25 +279,26 @@ TEST_F(FileCtrlTest, MakeFolderAcceptsAnExistingFile) {
 }
 
 // Two panels creating one new tree at the same moment: the one that finds a folder made by
-// the other in between goes on. Released together, many times over, so that the creations
-// meet.
+// the other in between goes on. Both are released together, many times over, so that the
+// creations meet.
 TEST_F(FileCtrlTest, MakeFolderTakesAFolderAnotherMadeMeanwhile) {
     constexpr int kRounds = 100;
-    std::barrier start(2);
-    std::atomic<int> failures{0};
-    const auto panel = [&] {
-        for (int round = 0; round < kRounds; ++round) {
-            const std::string path = inDest("race\\" + std::to_string(round) + "\\a\\b\\c");
-            start.arrive_and_wait();
-            if (FileCtrl::MakeFolder(path.c_str()) != rc::Ok) ++failures;
-        }
-    };
-    std::thread other(panel);
-    panel();
-    other.join();
-    EXPECT_EQ(0, failures.load());
-    for (int round = 0; round < kRounds; ++round)
-        EXPECT_TRUE(isFolder(inDest("race\\" + std::to_string(round) + "\\a\\b\\c"))) << round;
+    int failures = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string path = inDest("race\\" + std::to_string(round) + "\\a\\b\\c");
+        std::atomic<bool> go{false};
+        const auto panel = [&] {
+            while (!go) {
+            }
+            return FileCtrl::MakeFolder(path.c_str());
+        };
+        auto other = std::async(std::launch::async, panel);
+        go = true;
+        if (panel() != rc::Ok) ++failures;
+        if (other.get() != rc::Ok) ++failures;
+        EXPECT_TRUE(isFolder(path)) << round;
+    }
+    EXPECT_EQ(0, failures);
 }
 
 TEST_F(FileCtrlTest, MakeFolderFailsWhereNoParentCanBeMade) {
