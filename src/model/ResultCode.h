@@ -14,6 +14,7 @@ inline constexpr ResultCode DataCtlNotReady = 0x2310;       // its InitQDParamet
 inline constexpr ResultCode OutOfMemory = 0x3150C;          // memory not available
 inline constexpr ResultCode LibraryNotLoaded = 0x32305;     // an outside library cannot be loaded
 inline constexpr ResultCode NoEntry = 0x31C0E;              // identifier or type with no entry
+inline constexpr ResultCode PressRunning = 0x31C0F;         // another press of the library is running: nothing done
 inline constexpr ResultCode NoPrinterDriver = 0xC2108;      // no printer driver installed
 inline constexpr ResultCode NoCardViewer = 0x401201;        // no card-photo viewer installed, or it cannot be started
 inline constexpr ResultCode FaxAppLaunchFailed = 0xC0121;       // a PC-Fax program cannot be started

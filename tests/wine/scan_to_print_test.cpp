@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -198,4 +199,39 @@ TEST_F(PrintTest, PanelMessagesAreDispatchedWhileTheDocumentStarts) {
     SetWindowLongPtrA(fctl_.window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_panelProc));
     EXPECT_GE(g_seenDuringPress, 1);
     EXPECT_EQ(scanto_test::kSheets, jobOf("pump").pages);
+}
+
+// A press that arrives while the document starts (the wait dispatches the panel's messages)
+// is turned away at once and leaves the running press alone.
+namespace {
+std::function<std::int32_t()> g_nestedPress;
+std::vector<std::int32_t> g_nestedResults;
+LRESULT CALLBACK pressingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kPanelMessage) g_nestedResults.push_back(g_nestedPress());
+    return CallWindowProcA(g_panelProc, window, message, wParam, lParam);
+}
+}  // namespace
+
+TEST_F(PrintTest, PressDuringTheDocumentStartIsTurnedAway) {
+    const std::string printer = addPrinter("nested");
+    start(printSettings(kPrint1, printer, 1) + printSettings(kPrint3, printer, 1));
+    g_nestedResults.clear();
+    g_nestedPress = [this] { return fctl_.dispatch(kPrint3); };
+    g_panelProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(fctl_.window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pressingProc)));
+    PostMessageA(fctl_.window(), kPanelMessage, 0, 0);
+    const std::size_t callsBefore = fctl_.calls().size();
+    EXPECT_EQ(0, fctl_.dispatch(kPrint1));
+    SetWindowLongPtrA(fctl_.window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_panelProc));
+    EXPECT_EQ((std::vector<std::int32_t>{0x31C0F}), g_nestedResults);
+    EXPECT_EQ(scanto_test::kSheets, jobOf("nested").pages) << "the running press printed all its pages";
+    EXPECT_TRUE(scannedLeft().empty());
+    EXPECT_TRUE(contains(fctl_.traceTexts(), "###### QD3 FCtl ERROR ###### ButtonID == 33554436 refused: another "
+                                             "press is running."));
+    // The data-control module was asked about the running press's button only.
+    const Lines calls = fctl_.calls();
+    for (std::size_t i = callsBefore; i < calls.size(); ++i) EXPECT_NE("SetFunction 0x2000004", calls[i]);
+    // The library takes presses again once the first has ended.
+    DeleteFileA(outputOf("nested").c_str());
+    EXPECT_EQ(0, fctl_.dispatch(kPrint3));
 }
