@@ -63,6 +63,7 @@ inline constexpr ResultCode CardFileTimeUnread = 0x401016;  // a card file's tim
 inline constexpr ResultCode CardCopyFailed = 0x401011;      // the shell copy of the card files failed
 inline constexpr ResultCode StartDocThreadFailed = 0xC1810; // the print document's worker did not run or end cleanly
 inline constexpr ResultCode StartDocFailed = 0xC1803;       // the spooler refused to start the print document
+inline constexpr ResultCode PrintJobNotEnded = 0xC1804;     // the spooler did not end the print job well
 inline constexpr ResultCode PageImageNotOpened = 0xC170E;   // a page image to print cannot be opened
 inline constexpr ResultCode PageHeaderNotRead = 0xC170D;    // a page image's header cannot be read
 inline constexpr ResultCode HeaderReadFailed = 0xC1715;     // reading the 40-byte bitmap header failed

@@ -46,7 +46,8 @@ public:
     ResultCode ScanToOCRProcess(HWND window, const ScanFileInfo& info, const TargetInfo& targetInfo, int count,
                                 const char* scannedList);
 
-    // One page per scanned file on the button's printer; each file deleted after its page.
+    // One page per scanned file on the button's printer; a file goes once its page was drawn
+    // and the job ended well, and every other stays, named in the trace.
     ResultCode ScanToPrintProcess(HWND window, const ScanFileInfo& info, const TargetInfo& targetInfo, int count,
                                   const char* scannedList);
 

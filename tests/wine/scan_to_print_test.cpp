@@ -88,18 +88,22 @@ TEST_F(PrintTest, WorkerLinesHaveTheirOwnLevel) {
     EXPECT_EQ(3, workerLines);
 }
 
-TEST_F(PrintTest, FailingPageLeavesTheOthersPrintedAndEveryFileDeleted) {
+TEST_F(PrintTest, FailingPageIsKeptAndTheOthersPrinted) {
     const std::string printer = addPrinter("broken");
     const std::string stem = format_ + scanto_test::dateStamp();
-    writeTruncatedBmp(scanto_test::tempFolder() + "broken.bmp");
+    const std::string broken = scanto_test::tempFolder() + "broken.bmp";
+    writeTruncatedBmp(broken);
     testenv::ScopedEnv list("KSQDSCAN_LIST", stem + "_P001.bmp|broken.bmp|" + stem + "_P003.bmp");
-    EXPECT_EQ(0, pressPrint(kPrint1, printer, 1)) << "the last page's result";
+    EXPECT_EQ(0x201723, pressPrint(kPrint1, printer, 1)) << "a page not printed is no success";
     const testprint::PrintedJob job = jobOf("broken");
     EXPECT_EQ(2, job.pages);
     EXPECT_EQ(2u, job.images.size());
     // The scanner's second page was never handed over.
     EXPECT_EQ((Lines{stem + "_P002.bmp"}), scannedLeft());
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((scanto_test::tempFolder() + "broken.bmp").c_str()));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(broken.c_str())) << "the page not printed stays";
+    EXPECT_TRUE(contains(lastPrintLines(fctl_.traceTexts()),
+                         "###### QD3 FCtl ERROR ###### Page kept: \"" + broken + "\"."));
+    DeleteFileA(broken.c_str());
 }
 
 TEST_F(PrintTest, FailedLastPageIsTheResult) {
@@ -126,8 +130,26 @@ TEST_F(PrintTest, FailedLastPageIsTheResult) {
         EXPECT_EQ(row.result, pressPrint(kPrint1, printer, 1));
         EXPECT_EQ(2, jobOf("lastbad").pages);
         EXPECT_EQ((Lines{stem + "_P003.bmp"}), scannedLeft());
+        EXPECT_EQ(row.bad != Bad::Missing, GetFileAttributesA(bad.c_str()) != INVALID_FILE_ATTRIBUTES)
+            << "the page not printed stays";
         removeScannedLeft();
+        DeleteFileA(bad.c_str());
     }
+}
+
+// A job the spooler cannot deliver prints nothing: the pages stay, each named in the trace.
+TEST_F(PrintTest, JobThatCannotBeWrittenKeepsThePages) {
+    const std::string name = tagged("unwritable");
+    ASSERT_TRUE(printers_.add(name, driverName(), std::string(PRINT_OUT_DIR) + "/no-such-folder/unwritable.ps"));
+    EXPECT_EQ(0xC1804, pressPrint(kPrint1, name, 1));
+    const Lines left = scannedLeft();
+    EXPECT_EQ(scanto_test::kSheets, static_cast<int>(left.size()));
+    const Lines trace = lastPrintLines(fctl_.traceTexts());
+    EXPECT_TRUE(contains(trace, "###### QD3 FCtl ERROR ###### EndDoc failed: the job was not printed."));
+    for (const std::string& page : left)
+        EXPECT_TRUE(contains(trace, "###### QD3 FCtl ERROR ###### Page kept: \"" + scanto_test::tempFolder() + page + "\"."))
+            << page;
+    removeScannedLeft();
 }
 
 TEST_F(PrintTest, NoPrinterKeepsTheImages) {
