@@ -44,6 +44,7 @@ inline constexpr ResultCode OcrSaveFailed = 0x31631;         // PageManager's OC
 inline constexpr ResultCode ScanModuleNoStatus = 0x30019;    // the scan module refused a step but reported status 0
 inline constexpr ResultCode MailHandOverFailed = 0x3020A;   // the mail program did not start or the MAPI send failed
 inline constexpr ResultCode NoImageScanned = 0x30018;       // the scan module scanned no image
+inline constexpr ResultCode ScannedListMismatch = 0x3001A;  // the scan module named fewer files than it counted
 inline constexpr ResultCode OutputNotWritten = 0x30302;     // the converted output could not be finished
 inline constexpr ResultCode PdfPageFailed = 0x30320;        // the PDF writer refused a page
 inline constexpr ResultCode PdfOpenFailed = 0x3171F;        // the PDF writer could not create the PDF

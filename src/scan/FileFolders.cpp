@@ -64,6 +64,10 @@ void FileCtrl::RemoveUnwritten(const char* list, int count) {
     }
 }
 
+void FileCtrl::KeepPage(const char* path) {
+    if (*path && PathExists(path)) FCTL_ERROR("Page kept: \"%s\".", path);
+}
+
 ResultCode FileCtrl::CheckFolderExists(char* path) {
     if (!path) return rc::FolderNotFound;
     RemoveBackslash(path);

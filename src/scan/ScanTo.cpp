@@ -68,8 +68,13 @@ ResultCode ScanTo::StartScanTo(HWND window, const ScanParam& scanParam, const Ap
     }
     char tempFolder[kPathLen];
     SystemTempFolder(tempFolder);
-    // A list shorter than the count the module reported leaves nothing to convert for the rest.
-    count = scanIF_.MakeScannedFileList(scannedList.get(), count, tempFolder);
+    // Pages the module counted but did not name would be lost without a word.
+    const int named = scanIF_.MakeScannedFileList(scannedList.get(), count, tempFolder);
+    if (named != count) {
+        FCTL_ERROR("Scan module counted %d images but named %d.", count, named);
+        FileCtrl::SettlePages(scannedList.get(), named, [](int) { return false; });
+        return rc::ScannedListMismatch;
+    }
 
     // The folder may have gone while the scanner ran.
     if (const ResultCode folder = checkDestinationFolder(targetInfo.FinalFolderPath)) return folder;

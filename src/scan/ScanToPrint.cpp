@@ -50,17 +50,6 @@ ResultCode printPages(HDC dc, const TargetInfo& targetInfo, int count, const cha
     return result;
 }
 
-// A page goes only once it was drawn in a job that ended well; every other stays, named.
-void settlePages(int count, const char* scannedList, const std::vector<char>& drawn, bool jobEnded) {
-    const char* path = scannedList;
-    for (int i = 0; i < count; ++i, path = NextPackedPath(path)) {
-        if (jobEnded && drawn[static_cast<std::size_t>(i)])
-            FileCtrl::DeleteFileTraced(path);
-        else if (*path && FileCtrl::PathExists(path))
-            FCTL_ERROR("Page kept: \"%s\".", path);
-    }
-}
-
 // The fax program comes up over the panel once the fax is printed: it goes below it again.
 void bringPanelForward(HWND window) {
     SetForegroundWindow(window);
@@ -103,7 +92,9 @@ ResultCode ScanTo::ScanToPrintProcess(HWND window, const ScanFileInfo&, const Ta
             jobEnded = true;
         }
     }
-    settlePages(count, scannedList, drawn, jobEnded);
+    // A page goes only once it was drawn in a job that ended well.
+    FileCtrl::SettlePages(scannedList, count,
+                          [&](int i) { return jobEnded && drawn[static_cast<std::size_t>(i)] != 0; });
     dc.reset();
     if (targetInfo.TargetType == target::FaxSend) bringPanelForward(window);
     return result;

@@ -152,6 +152,17 @@ TEST_F(PrintTest, JobThatCannotBeWrittenKeepsThePages) {
     removeScannedLeft();
 }
 
+// Pages the module counted but did not name fail the press before any job.
+TEST_F(PrintTest, CountTheModuleDoesNotNameRunsNoJob) {
+    const std::string printer = addPrinter("unnamed");
+    testenv::ScopedEnv count("KSQDSCAN_COUNT", "4");
+    EXPECT_EQ(0x3001A, pressPrint(kPrint1, printer, 1));
+    EXPECT_FALSE(jobOf("unnamed").read);
+    EXPECT_TRUE(contains(fctl_.traceTexts(), "###### QD3 FCtl ERROR ###### Scan module counted 4 images but named 3."));
+    EXPECT_EQ(scanto_test::kSheets, static_cast<int>(scannedLeft().size()));
+    removeScannedLeft();
+}
+
 TEST_F(PrintTest, NoPrinterKeepsTheImages) {
     const std::string emptyName = "###### QD3 FCtl ERROR ###### Printer Driver is \"\"!";
     const std::string notFound = "###### QD3 FCtl ERROR ###### Printer Driver Not Found!";
