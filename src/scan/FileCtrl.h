@@ -48,11 +48,15 @@ public:
     static void SettlePages(const char* list, int count, Delivered delivered) {
         const char* path = list;
         for (int i = 0; i < count; ++i, path = NextPackedPath(path)) {
+            if (!*path) continue;
             if (delivered(i))
                 DeleteFileTraced(path);
             else
                 KeepPage(path);
         }
+    }
+    static void SettlePages(const char* list, int count, bool delivered) {
+        SettlePages(list, count, [delivered](int) { return delivered; });
     }
     // Names a page that stays in the trace, when it exists.
     static void KeepPage(const char* path);

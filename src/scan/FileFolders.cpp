@@ -65,7 +65,7 @@ void FileCtrl::RemoveUnwritten(const char* list, int count) {
 }
 
 void FileCtrl::KeepPage(const char* path) {
-    if (*path && PathExists(path)) FCTL_ERROR("Page kept: \"%s\".", path);
+    if (*path && PathExists(path)) FCTL_ERROR("Scanned page kept \"%s\".", path);
 }
 
 ResultCode FileCtrl::CheckFolderExists(char* path) {

@@ -15,7 +15,7 @@ ResultCode ScanTo::ScanToOCRProcess(HWND window, const ScanFileInfo&, const Targ
     const ResultCode result = ocr_step::TransferImageToOCR(window, scannedList, destinations.get(), targetInfo, count,
                                                            {ocrPaperPort_, ocrPageManager_}, hostFolder);
     // The pages go only with a document made of them.
-    FileCtrl::SettlePages(scannedList, count, [&](int) { return result == rc::Ok; });
+    FileCtrl::SettlePages(scannedList, count, result == rc::Ok);
     // The document is the engine's, empty or not; the other reserved names it never used.
     if (targetInfo.SaveAs == 0) {
         if (result == rc::Ok)

@@ -118,7 +118,7 @@ protected:
         EXPECT_EQ(kept ? static_cast<std::size_t>(kSheets) : 0u, left.size());
         const Lines lines = trace();
         for (const std::string& page : left)
-            EXPECT_TRUE(contains(lines, "###### QD3 FCtl ERROR ###### Page kept: \"" + tempFolder() + page + "\"."))
+            EXPECT_TRUE(contains(lines, "###### QD3 FCtl ERROR ###### Scanned page kept \"" + tempFolder() + page + "\"."))
                 << page;
     }
     // Scanned pages as the scanner logged them: "WIDTHxHEIGHT BITS".

@@ -102,7 +102,7 @@ TEST_F(PrintTest, FailingPageIsKeptAndTheOthersPrinted) {
     EXPECT_EQ((Lines{stem + "_P002.bmp"}), scannedLeft());
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(broken.c_str())) << "the page not printed stays";
     EXPECT_TRUE(contains(lastPrintLines(fctl_.traceTexts()),
-                         "###### QD3 FCtl ERROR ###### Page kept: \"" + broken + "\"."));
+                         "###### QD3 FCtl ERROR ###### Scanned page kept \"" + broken + "\"."));
     DeleteFileA(broken.c_str());
 }
 
@@ -147,7 +147,7 @@ TEST_F(PrintTest, JobThatCannotBeWrittenKeepsThePages) {
     const Lines trace = lastPrintLines(fctl_.traceTexts());
     EXPECT_TRUE(contains(trace, "###### QD3 FCtl ERROR ###### EndDoc failed: the job was not printed."));
     for (const std::string& page : left)
-        EXPECT_TRUE(contains(trace, "###### QD3 FCtl ERROR ###### Page kept: \"" + scanto_test::tempFolder() + page + "\"."))
+        EXPECT_TRUE(contains(trace, "###### QD3 FCtl ERROR ###### Scanned page kept \"" + scanto_test::tempFolder() + page + "\"."))
             << page;
     removeScannedLeft();
 }
