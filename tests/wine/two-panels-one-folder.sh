@@ -9,10 +9,10 @@ set -uo pipefail
 tools=$1 prefix=$2 second=$3 bin=$4 out=$5
 source "$tools/demo/common.sh"
 source "$(dirname "$0")/check-expect.sh"
+source "$(dirname "$0")/panel-pair.sh"
 scans=20
 button=0x1000008
 shared=$out/shared
-# Two wineservers share no event: the hosts start pressing when this file appears.
 start=$out/start
 
 unmap() { rm -f "$prefix/dosdevices/s:" "$second/dosdevices/s:"; }
@@ -55,24 +55,9 @@ first_host=$!
 (panel second "$second" env -u FCTL_BIN_DIR "$tools/wine-session.sh" "$second") &
 second_host=$!
 
-waiting() { grep -qs '^waiting for' "$out/$1/host.log"; }
-# At most 60 s for both to be ready; a host that ended meanwhile fails below.
-for _ in $(seq 1200); do
-  waiting first && waiting second && break
-  if ! kill -0 "$first_host" 2>/dev/null || ! kill -0 "$second_host" 2>/dev/null; then break; fi
-  sleep 0.05
-done
-touch "$start"
-declare -A ended
-wait "$first_host"
-ended[first]=$?
-wait "$second_host"
-ended[second]=$?
-
+release_panels "$out" "$first_host" "$second_host"
 for side in first second; do
-  expect "the $side host ended with 0 (${ended[$side]})" [ "${ended[$side]}" = 0 ]
-  expect "each of the $side host's $scans presses answered 0" \
-    [ "$(tr -d '\r' < "$out/$side/host.log" | grep -cx "DispatchFuncMessage($button) = 0x0")" = $scans ]
+  expect_presses_answered "$out" "$side" "$button" "$scans"
 done
 
 mapfile -t names < <(ls -A "$shared/new/deeper")

@@ -9,6 +9,7 @@ set -uo pipefail
 tools=$1 prefix=$2 bin=$3 out=$4
 source "$tools/demo/common.sh"
 source "$(dirname "$0")/check-expect.sh"
+source "$(dirname "$0")/panel-pair.sh"
 scans=15
 sheets=2
 start=$out/start
@@ -49,24 +50,11 @@ first_host=$!
 (panel second 0x1000108) &
 second_host=$!
 
-waiting() { grep -qs '^waiting for' "$out/$1/host.log"; }
-for _ in $(seq 1200); do
-  waiting first && waiting second && break
-  if ! kill -0 "$first_host" 2>/dev/null || ! kill -0 "$second_host" 2>/dev/null; then break; fi
-  sleep 0.05
-done
-touch "$start"
-declare -A ended
-wait "$first_host"
-ended[first]=$?
-wait "$second_host"
-ended[second]=$?
+release_panels "$out" "$first_host" "$second_host"
 
 declare -A size=([first]="620x876" [second]="413x584") button=([first]=0x1000008 [second]=0x1000108)
 for side in first second; do
-  expect "the $side host ended with 0 (${ended[$side]})" [ "${ended[$side]}" = 0 ]
-  expect "each of the $side host's $scans presses answered 0" \
-    [ "$(tr -d '\r' < "$out/$side/host.log" | grep -cx "DispatchFuncMessage(${button[$side]}) = 0x0")" = $scans ]
+  expect_presses_answered "$out" "$side" "${button[$side]}" "$scans"
   mapfile -t names < <(ls -A "$out/$side-out")
   expect "$((scans * sheets)) files in $side-out (${#names[@]})" [ ${#names[@]} = $((scans * sheets)) ]
   for name in "${names[@]}"; do
