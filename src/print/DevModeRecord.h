@@ -15,15 +15,6 @@ static_assert(sizeof(DEVMODEA) == 156);
 static_assert(offsetof(DEVMODEA, dmSize) == 36);
 static_assert(offsetof(DEVMODEA, dmDriverExtra) == 38);
 
-// True when the settings belong to the printer. The record keeps the first
-// CCHDEVICENAME - 1 characters of a longer name, and Windows matches on that part.
-inline bool NamesPrinter(const DEVMODEA& record, std::string_view printer) {
-    constexpr std::size_t kKept = CCHDEVICENAME - 1;
-    const std::string_view device =
-        text::fieldText(reinterpret_cast<const char*>(record.dmDeviceName), sizeof record.dmDeviceName);
-    return device.substr(0, kKept) == printer.substr(0, kKept);
-}
-
 class DevModeRecord {
 public:
     // The public fields alone; a record of that size carries no driver-private data.
@@ -31,6 +22,16 @@ public:
 
     // The size a record says it has.
     static std::size_t fullSize(const DEVMODEA& record) { return std::size_t{record.dmSize} + record.dmDriverExtra; }
+    // The printer a record belongs to, read within its field.
+    static std::string_view deviceName(const DEVMODEA& record) {
+        return text::fieldText(reinterpret_cast<const char*>(record.dmDeviceName), sizeof record.dmDeviceName);
+    }
+    // True when the settings belong to the printer. The record keeps the first
+    // CCHDEVICENAME - 1 characters of a longer name, and Windows matches on that part.
+    static bool namesPrinter(const DEVMODEA& record, std::string_view printer) {
+        constexpr std::size_t kKept = CCHDEVICENAME - 1;
+        return deviceName(record).substr(0, kKept) == printer.substr(0, kKept);
+    }
 
     // Replaces the record by a copy of size bytes (zeros when data is null). False when
     // the memory is not to be had: the record is then empty.

@@ -113,7 +113,7 @@ void PrinterCtrl::CopySettings(void* destination) const { std::memcpy(destinatio
 void PrinterCtrl::TakeStartSettings(const char* printerName, const DevModeRecord& start) {
     const DEVMODEA* record = start.get();
     // Settings of another printer are no start for this one.
-    if (record && record->dmSize != 0 && NamesPrinter(*record, printerName) &&
+    if (record && record->dmSize != 0 && DevModeRecord::namesPrinter(*record, printerName) &&
         settings_.assign(record, std::min(DevModeRecord::fullSize(*record), start.size())))
         return;
     settings_.assign(nullptr, DevModeRecord::kPublicSize);

@@ -9,6 +9,7 @@
 #include <new>
 #include <string_view>
 
+#include "files/FileCtrl.h"
 #include "model/ParameterTables.h"
 #include "support/Trace.h"
 #include "support/WaitCursor.h"
@@ -58,7 +59,6 @@ ScanTo::ScanFileHold::~ScanFileHold() {
 
 ScanTo::ScanTo() {
     DeleteTempFolder();
-    AllocPrintSettings();
 }
 
 ResultCode ScanTo::StartScanTo(HWND window, const ScanParam& scanParam, const AppVersion& appVersion,
