@@ -1,6 +1,7 @@
 // Scan to print, and the print options of the print types, which the print settings keep.
 #include <vector>
 
+#include "files/FileCtrl.h"
 #include "model/PackedPaths.h"
 #include "model/ParameterTables.h"
 #include "print/PrinterDc.h"
