@@ -152,6 +152,23 @@ TEST_F(PrintTest, JobThatCannotBeWrittenKeepsThePages) {
     removeScannedLeft();
 }
 
+// The next press of the same format scans under a name of its own, not over kept pages.
+TEST_F(PrintTest, KeptPagesAreNotScannedOver) {
+    const std::string name = tagged("unwritable-then-good");
+    ASSERT_TRUE(printers_.add(name, driverName(), std::string(PRINT_OUT_DIR) + "/no-such-folder/kept.ps"));
+    ASSERT_EQ(0xC1804, pressPrint(kPrint1, name, 1));
+    const Lines kept = scannedLeft();
+    ASSERT_EQ(scanto_test::kSheets, static_cast<int>(kept.size()));
+    const std::string good = addPrinter("after-kept");
+    ASSERT_EQ(0, pressPrint(kPrint1, good, 1));
+    EXPECT_EQ(scanto_test::kSheets, jobOf("after-kept").pages);
+    EXPECT_EQ(kept, scannedLeft()) << "the kept pages are untouched, the new ones printed and gone";
+    const std::string stem = format_ + scanto_test::dateStamp();
+    EXPECT_TRUE(contains(fctl_.traceTexts(),
+                         "\tQD3 FCtl\t Scan-File will be \"" + scanto_test::tempFolder() + stem + "_00000.bmp\"."));
+    removeScannedLeft();
+}
+
 // Pages the module counted but did not name fail the press before any job.
 TEST_F(PrintTest, CountTheModuleDoesNotNameRunsNoJob) {
     const std::string printer = addPrinter("unnamed");
