@@ -139,8 +139,7 @@ TEST_F(PrintTest, FailedLastPageIsTheResult) {
 
 // A job the spooler cannot deliver prints nothing: the pages stay, each named in the trace.
 TEST_F(PrintTest, JobThatCannotBeWrittenKeepsThePages) {
-    const std::string name = tagged("unwritable");
-    ASSERT_TRUE(printers_.add(name, driverName(), std::string(PRINT_OUT_DIR) + "/no-such-folder/unwritable.ps"));
+    const std::string name = addUnwritablePrinter("unwritable");
     EXPECT_EQ(0xC1804, pressPrint(kPrint1, name, 1));
     const Lines left = scannedLeft();
     EXPECT_EQ(scanto_test::kSheets, static_cast<int>(left.size()));
@@ -154,8 +153,7 @@ TEST_F(PrintTest, JobThatCannotBeWrittenKeepsThePages) {
 
 // The next press of the same format scans under a name of its own, not over kept pages.
 TEST_F(PrintTest, KeptPagesAreNotScannedOver) {
-    const std::string name = tagged("unwritable-then-good");
-    ASSERT_TRUE(printers_.add(name, driverName(), std::string(PRINT_OUT_DIR) + "/no-such-folder/kept.ps"));
+    const std::string name = addUnwritablePrinter("unwritable-then-good");
     ASSERT_EQ(0xC1804, pressPrint(kPrint1, name, 1));
     const Lines kept = scannedLeft();
     ASSERT_EQ(scanto_test::kSheets, static_cast<int>(kept.size()));
