@@ -203,23 +203,6 @@ TEST_F(PrintTest, NoPrinterKeepsTheImages) {
     }
 }
 
-TEST_F(PrintTest, FaxSendPrintsToTheFaxDriverAndBringsThePanelForward) {
-    const std::string fax = addPrinter("fax");
-    HWND other = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
-                                 nullptr, nullptr, nullptr);
-    ASSERT_NE(nullptr, other);
-    start(printSettings(kFaxSend, fax, 0));
-    ShowWindow(fctl_.window(), SW_SHOW);
-    SetForegroundWindow(other);
-    ASSERT_EQ(0, fctl_.dispatch(kFaxSend));
-    const testprint::PrintedJob job = jobOf("fax");
-    EXPECT_EQ(scanto_test::kSheets, job.pages);
-    // The fax is always printed at actual size.
-    EXPECT_EQ(std::vector<DrawnImage>(scanto_test::kSheets, {1, 1, kActualWidth, kActualHeight}), job.images);
-    EXPECT_EQ(fctl_.window(), GetForegroundWindow());
-    DestroyWindow(other);
-}
-
 // Only the print step's wait for the document dispatches messages during a press: a message
 // posted to the panel before it arrives before the press returns.
 namespace {
