@@ -29,11 +29,6 @@ void setFilePath(ScanFileInfo& info, const char* path) {
     text::copyTerminated(info.FilePath, sizeof info.FilePath, text::fieldText(path, kPathLen));
 }
 
-void deleteScannedPages(const char* scannedList, int count) {
-    for (const char* page = scannedList; count-- > 0; page = NextPackedPath(page))
-        if (*page) FileCtrl::DeleteFileTraced(page);
-}
-
 // An output that failed half-way would look like a good file: it goes, and the scanned
 // pages it was made from stay, each named, so that nothing scanned is lost.
 void dropUnfinishedOutput(const char* output, const char* scannedList, int count) {
@@ -41,14 +36,13 @@ void dropUnfinishedOutput(const char* output, const char* scannedList, int count
         FCTL_ERROR("Remove unfinished output \"%s\".", output);
         FileCtrl::DeleteFileTraced(output);
     }
-    for (const char* page = scannedList; count-- > 0; page = NextPackedPath(page))
-        if (*page && FileCtrl::PathExists(page)) FCTL_ERROR("Scanned page kept \"%s\".", page);
+    FileCtrl::SettlePages(scannedList, count, false);
 }
 
 // A document of several pages is complete only once closed: its scanned pages go then.
 ResultCode finishDocument(ResultCode result, const char* document, const char* scannedList, int count) {
     if (result == rc::Ok)
-        deleteScannedPages(scannedList, count);
+        FileCtrl::SettlePages(scannedList, count, true);
     else
         dropUnfinishedOutput(document, scannedList, count);
     return result;

@@ -4,9 +4,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <future>
 #include <vector>
 
 #include "PathListBuffer.h"
@@ -275,6 +277,29 @@ TEST_F(FileCtrlTest, MakeFolderAcceptsAnExistingFile) {
     touch("file.txt");
     EXPECT_EQ(rc::Ok, FileCtrl::MakeFolder(inDest("file.txt").c_str()));
     EXPECT_FALSE(isFolder(inDest("file.txt")));
+}
+
+// Two panels creating one new tree at the same moment: the one that finds a folder made by
+// the other in between goes on. Both are released together, many times over, so that the
+// creations meet.
+TEST_F(FileCtrlTest, MakeFolderTakesAFolderAnotherMadeMeanwhile) {
+    constexpr int kRounds = 100;
+    int failures = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string path = inDest("race\\" + std::to_string(round) + "\\a\\b\\c");
+        std::atomic<bool> go{false};
+        const auto panel = [&] {
+            while (!go) {
+            }
+            return FileCtrl::MakeFolder(path.c_str());
+        };
+        auto other = std::async(std::launch::async, panel);
+        go = true;
+        if (panel() != rc::Ok) ++failures;
+        if (other.get() != rc::Ok) ++failures;
+        EXPECT_TRUE(isFolder(path)) << round;
+    }
+    EXPECT_EQ(0, failures);
 }
 
 TEST_F(FileCtrlTest, MakeFolderFailsWhereNoParentCanBeMade) {
