@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(mingw-w64 g++-mingw-w64-i686-posix wine wine32 xvfb xauth cmake ninja-build
           googletest clang libclang-rt-14-dev ghostscript
           nasm libz-mingw-w64-dev dpkg-dev libjpeg62-turbo-dev libtiff-dev libpng-dev zlib1g-dev
-          libtiff-tools poppler-utils qpdf imagemagick libjpeg-turbo-progs img2pdf)
+          libtiff-tools poppler-utils qpdf imagemagick libjpeg-turbo-progs img2pdf
+          python3 chromium chromium-driver python3-selenium)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,5 +28,5 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}" >&2
 [ $need_i386 -eq 1 ] && dpkg --add-architecture i386
-apt-get update -qq
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+apt-get -o DPkg::Lock::Timeout=600 update -qq
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}" >/dev/null
