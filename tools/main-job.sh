@@ -44,6 +44,11 @@ echo "   built in $((SECONDS - started)) s"
 run=$PWD/build/windows/demo/run
 prefix=$PWD/build/windows/demo/wineprefix
 bin=$PWD/build/windows/bin
-[ -f "$prefix/.fctl-ready" ] || echo "== Creating the main job's Wine prefix $prefix (once, about 15 s)"
+if [ ! -f "$prefix/.fctl-ready" ]; then
+  echo "== Creating the main job's Wine prefix $prefix (once, about 15 s)"
+  started=$SECONDS
+  tools/wine-run.sh "$prefix"
+  echo "   created in $((SECONDS - started)) s"
+fi
 # The prefix's folder window is the recorder too (tools/setup-prefix.sh).
 FCTL_BIN_DIR=$bin xvfb-run -a tools/wine-session.sh "$prefix" tools/demo/press.sh "$run" "$prefix" "$bin" "$@"

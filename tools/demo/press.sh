@@ -43,11 +43,17 @@ press_button() {  # ID
   ) || true
 }
 
-# A dot a second after the first two, so that a long press shows it is working.
+# A dot a second after the first two, so that a long press shows it is working. Its sleeps
+# run in the background so that the end of the press stops it at once.
 show_working() {
-  sleep 2
-  printf 'working '
-  while sleep 1; do printf '.'; done
+  trap 'exit 0' TERM
+  sleep 2 & wait $!
+  printf 'working'
+  trap 'printf " "; exit 0' TERM
+  while :; do
+    sleep 1 & wait $!
+    printf '.'
+  done
 }
 
 # Started programs run on after the host returns: waits (at most 10 s) until the press's log
