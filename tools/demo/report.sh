@@ -89,7 +89,8 @@ summarise_files() {  # KIND FILE...
   done | sort | uniq -c | awk '{ n = $1; $1 = ""; printf "%s%d x%s", (NR > 1 ? ", " : ""), n, $0 }'
 }
 
-# What is shown of an OCR document besides its name and size: its first lines.
+# What is shown of an OCR document besides its name and size, in the text report and on the
+# report page alike (each line it prints): its first lines.
 document_text() {  # FILE
   head -n 3 "$1" | tr -d '\r' | cut -c 1-100
 }
