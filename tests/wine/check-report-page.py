@@ -2,8 +2,8 @@
 """The main job's report page in a real browser: Debian's Chromium, headless, driven by
 Selenium through chromedriver. Opened from the file system with nothing else running, every
 image decodes, every link names a file that exists, the console shows no error, every button
-of the list has its section with its result, and at the width of a phone nothing runs off the
-side. With a third argument, saves a screenshot of each width there.
+of the list has its section with its result, the page notes no difference and no output
+without a preview, and at the width of a phone nothing runs off the side. With a third argument, saves a screenshot of each width there.
 
 Usage: check-report-page.py REPORT_HTML PRESSES_TSV [SCREENSHOT_DIR]
 """
@@ -65,6 +65,8 @@ def check(driver, page, press_list):
         results = sections[0].find_elements(By.CSS_SELECTOR, ".result")
         if not results or "(0x" not in results[0].text:
             failures.append("button %s shows no result" % button)
+    for note in driver.find_elements(By.CSS_SELECTOR, ".differs"):
+        failures.append("the page reports: %s" % note.text)
     for entry in driver.get_log("browser"):
         if entry["level"] in ("SEVERE", "ERROR"):
             failures.append("console: %s" % entry["message"])

@@ -78,7 +78,12 @@ class Page:
 
     def figures(self, path, format_name, pages, caption):
         out = []
-        shown = self.thumbnails(path, format_name, pages)
+        try:
+            shown = self.thumbnails(path, format_name, pages)
+        except subprocess.CalledProcessError as failure:
+            # The page still shows the rest; a file no tool can read is a finding in itself.
+            reason = failure.stderr.decode(errors="replace").strip() or "exit code %d" % failure.returncode
+            return ['<p class="differs">%s: no preview (%s)</p>' % (html.escape(caption), html.escape(reason))]
         for number, thumb in enumerate(shown, 1):
             label = caption if len(shown) == 1 else "%s, page %d of %d" % (caption, number, len(shown))
             out.append('<figure><a href="%s"><img src="%s" alt="%s"></a><figcaption>%s</figcaption></figure>'
