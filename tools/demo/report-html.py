@@ -162,7 +162,7 @@ class Page:
                 out.append("<p>%s</p>" % html.escape(fact[1]))
             elif kind == "mail":
                 out.append('<p>mail handed to <span class="path">%s</span></p><ul>' % html.escape(fact[1]))
-            elif kind == "recipient":
+            elif kind == "mailline":
                 out.append("<li>%s</li>" % html.escape(fact[1]))
             elif kind == "message":
                 out.append('<li>the message: <a class="path" href="%s">%s</a></li>' % (self.link(fact[1]),

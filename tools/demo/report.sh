@@ -1,6 +1,9 @@
 # Sourced by tools/demo/press.sh: reports a press as it ends, in words and by the paths of
 # this machine, and compares it with presses.tsv. Each press's facts also go to
-# RUN/ID/report.tsv, from which report-html.py makes the report page.
+# RUN/ID/report.tsv, from which report-html.py makes the report page, a line each, fields
+# separated by tabs: button ID WHAT CODE WORDS SECONDS ok|differs; differs TEXT; folder PATH
+# WINPATH; file and attachment PATH WORDS FORMAT PAGES; document PATH SIZE; text LINE; ocr
+# TEXT; mail LIBRARY; mailline TEXT; message PATH; printed PATH TEXT; started FOLDER COMMAND.
 # Needs run and prefix set, and common.sh sourced.
 source_dir=$demo_dir/../../src
 # By full path: an earlier `identify` on PATH may be a stand-in.
@@ -188,11 +191,11 @@ observe_mail() {  # ID
         recipients=$(field "$line" recipients)
         subject=$(unquoted "$(field "$line" subject)" | sed 's/^ *//; s/ *$//')
         echo "      Subject: ${subject:-empty}"
-        record recipient "Subject: ${subject:-empty}" ;;
+        record mailline "Subject: ${subject:-empty}" ;;
       recipient*)
         words=$(recipient_in_words "$(field "$line" class)" "$(field "$line" name)" "$(field "$line" address)")
         echo "      $words"
-        record recipient "$words" ;;
+        record mailline "$words" ;;
       file*) files+=("$run/$1/mail/$(unquoted "$(field "$line" name)")") ;;
       outbox*)
         local message
