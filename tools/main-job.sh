@@ -31,7 +31,7 @@ tools/install-deps.sh
 # Quiet when it works; the compiler's (or CMake's) own words when it does not.
 build_log=build/main-job-build.log
 mkdir -p build
-echo "== Building the library, the stand-ins and the panel host (the first time about 60 s; log: $PWD/$build_log)"
+echo "== Building the library, the stand-ins and the panel host (the first time about 40 s; log: $PWD/$build_log)"
 started=$SECONDS
 if ! { cmake --preset windows && cmake --build --preset windows --target main_job -j "${FCTL_JOBS:-$(nproc)}"; } \
      >"$build_log" 2>&1; then
@@ -45,7 +45,7 @@ run=$PWD/build/windows/demo/run
 prefix=$PWD/build/windows/demo/wineprefix
 bin=$PWD/build/windows/bin
 if [ ! -f "$prefix/.fctl-ready" ]; then
-  echo "== Creating the main job's Wine prefix $prefix (once, about 15 s)"
+  echo "== Creating the main job's Wine prefix $prefix (once, about 13 s)"
   started=$SECONDS
   tools/wine-run.sh "$prefix"
   echo "   created in $((SECONDS - started)) s"
