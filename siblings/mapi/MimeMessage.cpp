@@ -24,6 +24,12 @@ bool isAtext(char c) {
            std::string_view("!#$%&'*+-/=?^_`{|}~").find(c) != std::string_view::npos;
 }
 
+// What an RFC 2231 value holds as it is: neither MIME's specials nor '*', '\'' or '%'.
+bool isAttributeChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("!#$&+-.^_`|~").find(c) != std::string_view::npos;
+}
+
 std::string_view trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
@@ -87,7 +93,7 @@ std::string fileNameParameter(std::string_view parameter, std::string_view name)
     std::string out = std::string(parameter) + "*=UTF-8''";
     for (char c : line) {
         const auto byte = static_cast<unsigned char>(c);
-        if (isAtext(c) && c != '%' && c != '*' && c != '\'') {
+        if (isAttributeChar(c)) {
             out += c;
         } else {
             char hex[4];

@@ -14,7 +14,8 @@ import sys
 
 
 def log_lines(path):
-    with open(path, encoding="utf-8", errors="replace") as log:
+    # The log holds the caller's ANSI texts: Windows-1252 in these prefixes.
+    with open(path, encoding="cp1252", errors="replace") as log:
         for line in log:
             kind, *fields = line.rstrip("\r\n").split("\t")
             yield kind, dict(field.split("=", 1) for field in fields if "=" in field)
