@@ -44,14 +44,15 @@ press_button() {  # ID
 }
 
 # A dot a second after the first two, so that a long press shows it is working. Its sleeps
-# run in the background so that the end of the press stops it at once.
+# run in the background, away from the output, so that the end of the press stops it at once
+# and no sleep left over holds a reader of the output waiting.
 show_working() {
   trap 'exit 0' TERM
-  sleep 2 & wait $!
+  sleep 2 </dev/null >/dev/null 2>&1 & wait $!
   printf 'working'
   trap 'printf " "; exit 0' TERM
   while :; do
-    sleep 1 & wait $!
+    sleep 1 </dev/null >/dev/null 2>&1 & wait $!
     printf '.'
   done
 }
