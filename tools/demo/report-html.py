@@ -117,10 +117,13 @@ class Page:
     def document(self, path, size, notes):
         out = ['<p>document <a class="path" href="%s">%s</a>, %s</p>' % (self.link(path), html.escape(path),
                                                                        html.escape(size))]
-        if notes:
-            out.append("<pre>%s</pre>" % html.escape("\n".join(notes)))
         with open(path, encoding="utf-8", errors="replace") as text:
             content = text.read(TEXT_LIMIT)
+        # What the main job says of the document (report.sh, document_text), unless it is
+        # no more than the text's first lines.
+        said = "\n".join(notes)
+        if said and not content.replace("\r", "").startswith(said):
+            out.append("<pre>%s</pre>" % html.escape(said))
         out.append("<h3>its text</h3><pre>%s</pre>" % html.escape(content))
         return out
 
