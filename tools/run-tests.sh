@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite: the Windows build under 32-bit Wine (with Xvfb for windows and
-# dialogs) and the Windows-free code natively under ASan/UBSan, then the soak run (80 to 95 s on
-# this shared machine: 1,000 presses in one host, its handles, TLS slots, working set and
-# heap flat).
+# dialogs) and the Windows-free code natively under ASan/UBSan, then the soak run (80 to
+# 95 s on this shared machine: 1,000 presses in one host, its handles, TLS slots, working
+# set and heap flat).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
