@@ -56,6 +56,7 @@ class Page:
         os.makedirs(self.thumbs)
         self.serial = 0
         self.ids = ids
+        self.verdicts = []
 
     def link(self, path):
         return html.escape(os.path.relpath(path, self.run), quote=True)
@@ -140,8 +141,18 @@ class Page:
                                                               "" if verdict == "ok" else ": differs from the list")]
         out += ['<p class="differs">%s</p>' % html.escape(fact[1]) for fact in facts if fact[0] == "differs"]
         out += self.outputs(facts)
+        out += self.logs(os.path.join(self.run, button_id), ("host.log", "started.log", "mail.log"))
         out.append("</section>")
+        self.verdicts.append(verdict)
         return out
+
+    def logs(self, folder, names):
+        present = [name for name in names if os.path.isfile(os.path.join(folder, name))]
+        if not present:
+            return []
+        links = ", ".join('<a class="path" href="%s">%s</a>' % (self.link(os.path.join(folder, name)), name)
+                          for name in present)
+        return ["<p>logs: %s</p>" % links]
 
     def outputs(self, facts):
         out = []
@@ -197,6 +208,10 @@ class Page:
         body = []
         for button_id in self.ids:
             body += self.section(button_id)
+        differing = self.verdicts.count("differs")
+        summary = ('<p class="ok">All %d buttons gave what the list expects.</p>' % len(self.ids) if not differing
+                   else '<p class="differs">%d of %d buttons differ from what the list expects.</p>'
+                   % (differing, len(self.ids)))
         nav = " ".join('<a href="#b-%s">%s</a>' % (html.escape(i), html.escape(i)) for i in self.ids)
         page = ["<!DOCTYPE html>", '<html lang="en"><head><meta charset="utf-8">',
                 '<meta name="viewport" content="width=device-width, initial-scale=1">',
@@ -204,7 +219,10 @@ class Page:
                 "<h1>The buttons pressed through the panel host</h1>",
                 '<p>Settings from <span class="path">%s</span>; run folder <span class="path">%s</span>.</p>'
                 % (html.escape(settings), html.escape(self.run)),
-                "<nav>%s</nav>" % nav] + body + ["</body></html>"]
+                summary, "<nav>%s</nav>" % nav] + body + [
+                    '<section id="logs"><h2>Logs of the run</h2>'] + self.logs(
+                    self.run, ("trace.log", "datactl-calls.log", "scanner-calls.log", "search-calls.log",
+                               "printer.log")) + ["</section></body></html>"]
         with open(os.path.join(self.run, "report.html"), "w", encoding="utf-8") as out:
             out.write("\n".join(page) + "\n")
 
