@@ -79,7 +79,8 @@ for row in "${rows[@]}"; do
   ticker=$!
   begun=$(date +%s%N)
   press_button "$id"
-  kill "$ticker" 2>/dev/null; wait "$ticker" 2>/dev/null || true
+  kill "$ticker" 2>/dev/null || true
+  wait "$ticker" 2>/dev/null || true
   seconds=$(awk -v ns=$(( $(date +%s%N) - begun )) 'BEGIN { printf "%.1f", ns / 1e9 }')
   wait_for_starts "$id" "$expected"
   report_press "$id" "$result" "$what" "$expected" "$seconds" || differing=$((differing + 1))
