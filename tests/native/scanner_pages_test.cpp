@@ -15,7 +15,7 @@
 #include "ScannerPages.h"
 #include "ScannerSettings.h"
 #include "ScratchFolder.h"
-#include "scan/imaging/Imaging.h"
+#include "imaging/Imaging.h"
 
 using namespace scanner;
 
