@@ -12,6 +12,7 @@
 
 #include "PaperPortStandIn.h"
 #include "ScanToFixture.h"
+#include "ScopedFolderVerb.h"
 #include "StartMarker.h"
 
 using namespace scanto_test;
@@ -65,34 +66,6 @@ struct ViewerRow {
     int starts;
     bool folderOnly;    // the browser gets the folder instead of the file
     bool firstOnly;     // PageManager gets the first file only
-};
-
-// The prefix's folder verb, pointed at another command for the scope.
-class ScopedFolderVerb {
-public:
-    explicit ScopedFolderVerb(const std::string& command) {
-        char old[1024];
-        DWORD size = sizeof old;
-        if (RegGetValueA(HKEY_CLASSES_ROOT, kKey, nullptr, RRF_RT_REG_SZ, nullptr, old, &size) == ERROR_SUCCESS)
-            old_ = old;
-        EXPECT_EQ(ERROR_SUCCESS, set(command));
-    }
-    ~ScopedFolderVerb() {
-        if (old_)
-            set(*old_);
-        else
-            RegDeleteKeyValueA(HKEY_CLASSES_ROOT, kKey, nullptr);
-    }
-    ScopedFolderVerb(const ScopedFolderVerb&) = delete;
-    ScopedFolderVerb& operator=(const ScopedFolderVerb&) = delete;
-
-private:
-    static constexpr char kKey[] = "Folder\\shell\\open\\command";
-    static LSTATUS set(const std::string& command) {
-        return RegSetKeyValueA(HKEY_CLASSES_ROOT, kKey, nullptr, REG_SZ, command.c_str(),
-                               static_cast<DWORD>(command.size() + 1));
-    }
-    std::optional<std::string> old_;
 };
 
 }  // namespace
@@ -172,7 +145,7 @@ TEST_F(ScanToAppTest, FolderShownAfterScanToFileOnlyWhenAsked) {
 TEST_F(ScanToAppTest, FolderTheShellCannotOpenFailsTheScan) {
     const std::string folder = out_ + "\\unshown";
     {
-        ScopedFolderVerb verb("\"" + out_ + "\\no-explorer.exe\" \"%1\"");
+        testenv::ScopedFolderVerb verb("\"" + out_ + "\\no-explorer.exe\" \"%1\"");
         EXPECT_EQ(0x31C46, press(kScanToFile, Button(3, false, folder).showFolder()));
     }
     EXPECT_EQ(kSheets, static_cast<int>(filesIn(folder, "*.jpg").size()));
