@@ -32,7 +32,9 @@ int __real___mingwthr_key_dtor(DWORD key, void (*destructor)(void*));
 int __real___mingwthr_remove_key_dtor(DWORD key);
 int __real___gthr_win32_key_delete(DWORD key);
 
-/* Only a handful are ever made; one past the table is simply not freed at unload. */
+/* Only a handful are ever made (the emulated thread-locals' one, per load). A key past the
+ * table is refused, loudly, rather than left behind at unload: its registration is undone and
+ * the call fails as the runtime's own does when it runs out of memory. */
 enum { kMaxTrackedKeys = 16 };
 static DWORD tracked_keys[kMaxTrackedKeys];
 static int tracked_count;
@@ -55,14 +57,21 @@ static void forget_key(DWORD key) {
     unlock_tracked();
 }
 
+static int track_key(DWORD key) {
+    lock_tracked();
+    const int tracked = tracked_count < kMaxTrackedKeys;
+    if (tracked) tracked_keys[tracked_count++] = key;
+    unlock_tracked();
+    return tracked;
+}
+
 int __wrap___mingwthr_key_dtor(DWORD key, void (*destructor)(void*)) {
     const int result = __real___mingwthr_key_dtor(key, destructor);
-    if (result == 0 && destructor) {
-        lock_tracked();
-        if (tracked_count < kMaxTrackedKeys) tracked_keys[tracked_count++] = key;
-        unlock_tracked();
-    }
-    return result;
+    if (result != 0 || !destructor || track_key(key)) return result;
+    OutputDebugStringA("DllRuntime: more than 16 thread-local keys with a destructor in one DLL; "
+                       "the key is refused (raise kMaxTrackedKeys in cmake/DllRuntime.c)\n");
+    __real___mingwthr_remove_key_dtor(key);
+    return -1;
 }
 
 int __wrap___mingwthr_remove_key_dtor(DWORD key) {

@@ -29,16 +29,10 @@ check_buttons "$@" || exit 2
 tools/install-deps.sh
 
 # Quiet when it works; the compiler's (or CMake's) own words when it does not.
-build_log=build/main-job-build.log
-mkdir -p build
-echo "== Building the library, the stand-ins and the panel host (the first time about 40 s; log: $PWD/$build_log)"
+echo "== Building the library, the stand-ins and the panel host (the first time about 40 s; logs: $PWD/build/main-job-*.log)"
 started=$SECONDS
-if ! { cmake --preset windows && cmake --build --preset windows --target main_job -j "${FCTL_JOBS:-$(nproc)}"; } \
-     >"$build_log" 2>&1; then
-  echo "== The build failed ($build_log):" >&2
-  if grep -q '^FAILED:' "$build_log"; then sed -n '/^FAILED:/,$p' "$build_log" >&2; else cat "$build_log" >&2; fi
-  exit 1
-fi
+tools/quiet.sh build/main-job-configure.log cmake --preset windows
+tools/quiet.sh build/main-job-build.log cmake --build --preset windows --target main_job -j "${FCTL_JOBS:-$(nproc)}"
 echo "   built in $((SECONDS - started)) s"
 
 run=$PWD/build/windows/demo/run
