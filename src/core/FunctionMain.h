@@ -111,4 +111,7 @@ private:
     AppVersion appVersion_{};
     ScanDriver scanDriver_{};
     LaunchInfo launchInfo_{};
+    // Non-zero while a press runs: a press that arrives meanwhile (from a message the running
+    // one dispatches, or from another thread) is turned away before it touches anything.
+    volatile LONG pressRunning_ = 0;
 };

@@ -89,7 +89,10 @@ TEST_F(ScanToAppTest, ViewerGetsEachFileOrItsFolder) {
         Lines expected;
         for (int i = 0; i < row.starts; ++i)
             expected.push_back(row.folderOnly ? folder : quoted(folder + "\\" + dated(i, extension)));
-        EXPECT_EQ(expected, parametersOf(startedBefore(StartRoute::Shell)));
+        // The viewers run on their own, and log in the order they happen to start in.
+        Lines started = parametersOf(startedBefore(StartRoute::Shell));
+        std::sort(started.begin(), started.end());
+        EXPECT_EQ(expected, started);
         EXPECT_TRUE(scannedLeft().empty());
     }
 }
