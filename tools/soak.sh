@@ -8,8 +8,8 @@
 # only: Wine's loader keeps nothing of a DLL loaded and freed (a trivial DLL built here left
 # no heap byte and no working-set page over 500 cycles), and over 1,000 presses the heaps'
 # use moved by a few hundred bytes and the working set by 0.1 MB; a leak of ours of 20 bytes
-# a press fails the run. The scans run at 75 dpi so that the run takes under a minute (about
-# 53 to 59 s here), not hours: the test command ends with it.
+# a press fails the run. The scans run at 75 dpi so that the run takes about a minute and a
+# half on a shared machine (78 to 83 s measured here), not hours: the test command ends with it.
 # Usage: soak.sh [PRESSES]
 set -euo pipefail
 cd "$(dirname "$0")/.."
