@@ -98,8 +98,9 @@ ResultCode PcFax::FaxView(HWND window, const FaxInfo& faxInfo) {
     }
     const auto viewerPath = terminated(faxInfo.ViewerFullPath);
     if (!FileCtrl::PathExists(viewerPath.data())) {
+        // Nothing is shown: not a success for the user who pressed the button.
         FCTL_ERROR("Fax Viewer EXE can not find.");
-        return rc::Ok;
+        return rc::FaxViewerLaunchFailed;
     }
     if (kind == viewer::Kind::PaperPort) {
         FCTL_DETAIL("Fax Viewer is PaperPort");
