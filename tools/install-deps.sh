@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(mingw-w64 g++-mingw-w64-i686-posix wine wine32 xvfb xauth cmake ninja-build
           googletest clang libclang-rt-14-dev ghostscript
           nasm libz-mingw-w64-dev dpkg-dev libjpeg62-turbo-dev libtiff-dev libpng-dev zlib1g-dev
-          libtiff-tools poppler-utils qpdf imagemagick libjpeg-turbo-progs img2pdf)
+          libtiff-tools poppler-utils qpdf imagemagick libjpeg-turbo-progs img2pdf
+          tesseract-ocr-eng fonts-liberation unrtf)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -17,7 +18,12 @@ done
 need_i386=0
 dpkg --print-foreign-architectures | grep -qx i386 || need_i386=1
 
-[ ${#missing[@]} -eq 0 ] && [ $need_i386 -eq 0 ] && exit 0
+# The Debian source packages the build unpacks and cross-builds.
+fetch_sources() {
+  "$(dirname "${BASH_SOURCE[0]}")/fetch-deb-src.sh" leptonlib tesseract
+}
+
+[ ${#missing[@]} -eq 0 ] && [ $need_i386 -eq 0 ] && { fetch_sources; exit 0; }
 
 cmd="dpkg --add-architecture i386 && apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y ${missing[*]}"
 if [ "$(id -u)" -ne 0 ]; then
@@ -29,3 +35,4 @@ echo "Installing: ${missing[*]}" >&2
 [ $need_i386 -eq 1 ] && dpkg --add-architecture i386
 apt-get update -qq
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+fetch_sources
