@@ -7,7 +7,7 @@ packages=(mingw-w64 g++-mingw-w64-i686-posix wine wine32 xvfb xauth cmake ninja-
           googletest clang libclang-rt-14-dev ghostscript
           nasm libz-mingw-w64-dev dpkg-dev libjpeg62-turbo-dev libtiff-dev libpng-dev zlib1g-dev
           libtiff-tools poppler-utils qpdf imagemagick libjpeg-turbo-progs img2pdf
-          tesseract-ocr-eng fonts-liberation unrtf)
+          tesseract-ocr-eng fonts-liberation unrtf libstb-dev)
 
 missing=()
 for p in "${packages[@]}"; do
