@@ -37,7 +37,7 @@ def readable_text(path):
     if data.lstrip().startswith(b"{\\rtf"):
         return subprocess.run(["unrtf", "--text", "--nopict", path], check=True, capture_output=True,
                               text=True).stdout.split("-----------------\n", 1)[-1]
-    text = data.decode("utf-8", errors="replace")
+    text = data.decode("utf-8-sig", errors="replace")
     if re.match(r"\s*<(!DOCTYPE|html)", text, re.I):
         parser = _Text()
         parser.feed(text)
@@ -62,7 +62,7 @@ def edits(a, b):
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    reference = words(open(sys.argv[1], encoding="utf-8").read())
+    reference = words(open(sys.argv[1], encoding="utf-8-sig").read())
     recognised = words(readable_text(sys.argv[2]))
     wrong = edits(reference, recognised)
     total = max(len(reference), 1)

@@ -5,6 +5,7 @@
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -18,8 +19,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kModels 
     {"Russian", "rus"}, {"Japanese", "jpn"},
 }};
 
-// A 300 dpi guess for pages whose header gives no resolution.
+// A 300 dpi guess for pages whose header gives no resolution; below 70 dpi Tesseract warns on
+// stderr and takes 70 anyway.
 constexpr std::int32_t kAssumedResolution = 300;
+constexpr std::int32_t kLeastResolution = 70;
 
 bool isFile(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -89,7 +92,7 @@ Recogniser::~Recogniser() {
 std::optional<std::string> Recogniser::read(const GreyPage& page) {
     if (page.width <= 0 || page.height <= 0) return std::nullopt;
     api_->SetImage(page.pixels.data(), page.width, page.height, 1, page.width);
-    api_->SetSourceResolution(page.xResolution > 0 ? page.xResolution : kAssumedResolution);
+    api_->SetSourceResolution(page.xResolution > 0 ? std::max(page.xResolution, kLeastResolution) : kAssumedResolution);
     const std::unique_ptr<char[]> text(api_->GetUTF8Text());
     api_->Clear();
     if (!text) return std::nullopt;

@@ -79,7 +79,7 @@ std::string htmlLine(std::string_view line) {
 }
 
 std::string plainDocument(const std::vector<std::string>& pages) {
-    std::string out;
+    std::string out = "\xEF\xBB\xBF";
     for (std::size_t page = 0; page < pages.size(); ++page) {
         if (page) out += "\f\r\n";
         for (std::string_view line : linesOf(pages[page])) out += std::string(line) + "\r\n";

@@ -1,5 +1,6 @@
 // The documents the engine stand-ins write: the recognised text of each page, in plain text
-// (UTF-8), RTF (the text as \uN escapes, a page break between pages) or HTML (UTF-8, one
+// (UTF-8 after its byte-order mark, which tells editors the encoding and keeps the document of
+// a blank page from being empty: the host removes empty files as unwritten), RTF (the text as \uN escapes, a page break between pages) or HTML (UTF-8, one
 // section a page, a paragraph per block of lines). Free of Windows.
 #pragma once
 
