@@ -15,8 +15,12 @@
  * registered with the runtime's key destructor list; those neither deleted nor taken off
  * that list when the DLL deregisters its frames never will be, so the deregistration frees
  * them: otherwise each load in which something was thrown kept one TLS slot for good. The
- * runtime has run their destructors for this thread by then, and no code of the DLL runs
- * afterwards. */
+ * runtime ran their destructors for this thread before the DLL's exit functions, but those
+ * can set a value again: a static object that writes to a stream on its way out (the
+ * iostreams' own, in any DLL that includes <iostream>) asks whether an exception is in
+ * flight, which made this thread's emulated thread-locals anew, 148 bytes a load and unload.
+ * So each key's destructor runs once more on what this thread holds before the key is freed;
+ * no code of the DLL runs afterwards. */
 #include <windows.h>
 
 extern int _CRT_MT;
@@ -34,7 +38,11 @@ int __real___gthr_win32_key_delete(DWORD key);
 
 /* Only a handful are ever made; one past the table is simply not freed at unload. */
 enum { kMaxTrackedKeys = 16 };
-static DWORD tracked_keys[kMaxTrackedKeys];
+struct tracked_key {
+    DWORD key;
+    void (*destructor)(void*);
+};
+static struct tracked_key tracked_keys[kMaxTrackedKeys];
 static int tracked_count;
 /* A spin lock: nothing to create or delete, and keys are made a few times per load. */
 static volatile LONG tracked_busy;
@@ -48,7 +56,7 @@ static void unlock_tracked(void) { InterlockedExchange(&tracked_busy, 0); }
 static void forget_key(DWORD key) {
     lock_tracked();
     for (int i = 0; i < tracked_count; ++i) {
-        if (tracked_keys[i] != key) continue;
+        if (tracked_keys[i].key != key) continue;
         tracked_keys[i] = tracked_keys[--tracked_count];
         break;
     }
@@ -59,7 +67,7 @@ int __wrap___mingwthr_key_dtor(DWORD key, void (*destructor)(void*)) {
     const int result = __real___mingwthr_key_dtor(key, destructor);
     if (result == 0 && destructor) {
         lock_tracked();
-        if (tracked_count < kMaxTrackedKeys) tracked_keys[tracked_count++] = key;
+        if (tracked_count < kMaxTrackedKeys) tracked_keys[tracked_count++] = (struct tracked_key){key, destructor};
         unlock_tracked();
     }
     return result;
@@ -78,7 +86,15 @@ int __wrap___gthr_win32_key_delete(DWORD key) {
 
 /* Runs last, with no other thread of the DLL left. */
 static void free_tracked_keys(void) {
-    while (tracked_count > 0) TlsFree(tracked_keys[--tracked_count]);
+    while (tracked_count > 0) {
+        const struct tracked_key tracked = tracked_keys[--tracked_count];
+        void* value = TlsGetValue(tracked.key);
+        if (value) {
+            TlsSetValue(tracked.key, NULL);
+            tracked.destructor(value);
+        }
+        TlsFree(tracked.key);
+    }
 }
 
 void __wrap___register_frame_info(const void* begin, struct object* frames) {

@@ -3,7 +3,8 @@
 # converted by the library's own path under Wine and by native tools, then one table of
 # pages per second, ratios and targets. A measurement, not a test: nothing fails on a miss.
 # Then the card copy (tools/bench/card-copy.sh): BENCH_CARD_FILES photos (default 2000)
-# through the Copy button in both layouts against cp -r.
+# through the Copy button in both layouts against cp -r. Last the recognition of the OCR engines
+# (tools/bench/ocr.sh): word accuracy and seconds a page.
 # Usage: tools/benchmark.sh [N]   (default 20, at least 3; MB here are 10^6 bytes)
 # BENCH_BUILD_DIR builds elsewhere than the windows preset's folder.
 set -euo pipefail
@@ -138,3 +139,4 @@ if [ -n "${DISPLAY:-}" ]; then
 else
   xvfb-run -a "$repo/tools/bench/card-copy.sh" "$build" "$prefix" "${BENCH_CARD_FILES:-2000}"
 fi
+"$repo/tools/bench/ocr.sh" "$build" "$prefix"

@@ -2,10 +2,13 @@
 """Word accuracy of a recognised text against the text that was drawn.
 
 usage: word-accuracy.py REFERENCE RECOGNISED  (files; RECOGNISED may be text, RTF or HTML)
+       word-accuracy.py --text RECOGNISED       (prints its text as a reader sees it)
 
 Words are runs between blanks, with punctuation at their ends taken off, compared with case.
 Accuracy is 1 - (word edits / reference words), the edits a word-level Levenshtein distance
-(a word missing, extra or misread counts one). Prints "ACCURACY MATCHED/WORDS".
+(a word missing, extra or misread counts one). Prints "ACCURACY MATCHED/WORDS PAGES": where
+the reference holds pages (ended by form feeds), against its first pages, as many as read best
+(an engine that reads only the first page is measured on that page).
 RTF is read by unrtf and HTML by Python's html.parser, so the figure is of what a reader sees.
 """
 import html.parser
@@ -59,15 +62,27 @@ def edits(a, b):
     return row[-1]
 
 
+def measure(reference, recognised):
+    wrong = edits(reference, recognised)
+    return max(0.0, 1 - wrong / max(len(reference), 1)), max(len(reference) - wrong, 0)
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--text":
+        sys.stdout.write(readable_text(sys.argv[2]))
+        return
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    reference = words(open(sys.argv[1], encoding="utf-8-sig").read())
+    pages = [p for p in open(sys.argv[1], encoding="utf-8-sig").read().split("\f") if p.strip()] or [""]
     recognised = words(readable_text(sys.argv[2]))
-    wrong = edits(reference, recognised)
-    total = max(len(reference), 1)
-    accuracy = max(0.0, 1 - wrong / total)
-    print(f"{accuracy * 100:.1f}% {max(len(reference) - wrong, 0)}/{len(reference)}")
+    best = None
+    for count in range(1, len(pages) + 1):
+        reference = words(" ".join(pages[:count]))
+        accuracy, matched = measure(reference, recognised)
+        if best is None or accuracy > best[0]:
+            best = (accuracy, matched, len(reference), count)
+    accuracy, matched, total, count = best
+    print(f"{accuracy * 100:.1f}% {matched}/{total} {count}")
 
 
 if __name__ == "__main__":

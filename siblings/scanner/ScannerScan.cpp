@@ -102,7 +102,7 @@ void logDrawnText(const PageRequest& request) {
                        {request.pageNumber, request.backSide, request.xResolution, request.yResolution,
                         outputBits(request.pixelType, request.bitDepth)}))
         text += line + "\r\n";
-    standin::appendToFile(log, text);
+    standin::appendToFile(log, text + "\f\r\n");
 }
 
 bool writeOne(const std::string& path, const PageRequest& request, const std::vector<std::string>& sources) {

@@ -33,6 +33,7 @@ for row in "${rows[@]}"; do
   (
     cd "$panel"
     export FCTL_RECORDER_LOG FCTL_MAPI_LOG FCTL_MAPI_COPY_DIR
+    export KSQDSCAN_TEXTLOG=$(windows_path "$run/$id/scanned-text.txt")
     FCTL_RECORDER_LOG=$(windows_path "$run/$id/started.log")
     FCTL_MAPI_LOG=$(windows_path "$run/$id/mail.log") FCTL_MAPI_COPY_DIR=$(windows_path "$run/$id/mail")
     # Into a file, not a pipe: a Wine process the press starts (the desktop, say) would hold

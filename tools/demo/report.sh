@@ -69,15 +69,6 @@ summarise_files() {  # FILE...
   done | sort | uniq -c | awk '{ n = $1; $1 = ""; printf "%s%d x%s", (NR > 1 ? ", " : ""), n, $0 }'
 }
 
-# The text documents of a set, each with its size and first line.
-summarise_documents() {  # FILE...
-  local file
-  for file in "$@"; do
-    printf '      %s  %d bytes: %s\n' "${file#"$files_root"/}" "$(stat -c %s "$file")" \
-      "$(head -n 1 "$file" | tr -d '\r' | cut -c 1-70)"
-  done
-}
-
 # What a press left in its destination folder and below: images, and the documents OCR made.
 observe_files() {  # ID
   local folder
@@ -95,7 +86,7 @@ observe_files() {  # ID
     esac
   done
   [ ${#images[@]} -eq 0 ] || clauses+=("files: $(summarise_files "${images[@]}")")
-  [ ${#documents[@]} -eq 0 ] || { summarise_documents "${documents[@]}"; clauses+=("documents: ${#documents[@]}"); }
+  [ ${#documents[@]} -eq 0 ] || { "$demo_dir/ocr-text.sh" "$run/$1/scanned-text.txt" "$files_root" "${documents[@]}"; clauses+=("documents: ${#documents[@]}"); }
 }
 
 # A value of the MAPI stand-in's log line: NAME=value up to the next tab.
