@@ -36,14 +36,14 @@ int __real___mingwthr_key_dtor(DWORD key, void (*destructor)(void*));
 int __real___mingwthr_remove_key_dtor(DWORD key);
 int __real___gthr_win32_key_delete(DWORD key);
 
-/* Only a handful are ever made; one past the table is simply not freed at unload. */
+/* Only a handful are ever made; one past the table is registered untracked, as it comes. */
 enum { kMaxTrackedKeys = 16 };
 struct tracked_key {
     DWORD key;
     void (*destructor)(void*);
+    int used;
 };
 static struct tracked_key tracked_keys[kMaxTrackedKeys];
-static int tracked_count;
 /* A spin lock: nothing to create or delete, and keys are made a few times per load. */
 static volatile LONG tracked_busy;
 
@@ -53,23 +53,42 @@ static void lock_tracked(void) {
 
 static void unlock_tracked(void) { InterlockedExchange(&tracked_busy, 0); }
 
+/* The runtime leaves a value in its slot after running its destructor; each tracked key's
+ * destructor is registered through one of these, which clears the slot, so that a value
+ * found there at unload is one made after the runtime's own pass. */
+static void run_tracked(int slot, void* value) {
+    tracked_keys[slot].destructor(value);
+    TlsSetValue(tracked_keys[slot].key, NULL);
+}
+#define FCTL_TRAMPOLINE(n) \
+    static void run_tracked_##n(void* value) { run_tracked(n, value); }
+FCTL_TRAMPOLINE(0) FCTL_TRAMPOLINE(1) FCTL_TRAMPOLINE(2) FCTL_TRAMPOLINE(3) FCTL_TRAMPOLINE(4)
+FCTL_TRAMPOLINE(5) FCTL_TRAMPOLINE(6) FCTL_TRAMPOLINE(7) FCTL_TRAMPOLINE(8) FCTL_TRAMPOLINE(9)
+FCTL_TRAMPOLINE(10) FCTL_TRAMPOLINE(11) FCTL_TRAMPOLINE(12) FCTL_TRAMPOLINE(13) FCTL_TRAMPOLINE(14)
+FCTL_TRAMPOLINE(15)
+#undef FCTL_TRAMPOLINE
+static void (*const trampolines[kMaxTrackedKeys])(void*) = {
+    run_tracked_0, run_tracked_1, run_tracked_2, run_tracked_3, run_tracked_4, run_tracked_5,
+    run_tracked_6, run_tracked_7, run_tracked_8, run_tracked_9, run_tracked_10, run_tracked_11,
+    run_tracked_12, run_tracked_13, run_tracked_14, run_tracked_15};
+
 static void forget_key(DWORD key) {
     lock_tracked();
-    for (int i = 0; i < tracked_count; ++i) {
-        if (tracked_keys[i].key != key) continue;
-        tracked_keys[i] = tracked_keys[--tracked_count];
-        break;
-    }
+    for (int i = 0; i < kMaxTrackedKeys; ++i)
+        if (tracked_keys[i].used && tracked_keys[i].key == key) tracked_keys[i].used = 0;
     unlock_tracked();
 }
 
 int __wrap___mingwthr_key_dtor(DWORD key, void (*destructor)(void*)) {
-    const int result = __real___mingwthr_key_dtor(key, destructor);
-    if (result == 0 && destructor) {
-        lock_tracked();
-        if (tracked_count < kMaxTrackedKeys) tracked_keys[tracked_count++] = (struct tracked_key){key, destructor};
-        unlock_tracked();
-    }
+    if (!destructor) return __real___mingwthr_key_dtor(key, destructor);
+    lock_tracked();
+    int slot = 0;
+    while (slot < kMaxTrackedKeys && tracked_keys[slot].used) ++slot;
+    if (slot < kMaxTrackedKeys) tracked_keys[slot] = (struct tracked_key){key, destructor, 1};
+    unlock_tracked();
+    if (slot == kMaxTrackedKeys) return __real___mingwthr_key_dtor(key, destructor);
+    const int result = __real___mingwthr_key_dtor(key, trampolines[slot]);
+    if (result != 0) tracked_keys[slot].used = 0;
     return result;
 }
 
@@ -86,14 +105,12 @@ int __wrap___gthr_win32_key_delete(DWORD key) {
 
 /* Runs last, with no other thread of the DLL left. */
 static void free_tracked_keys(void) {
-    while (tracked_count > 0) {
-        const struct tracked_key tracked = tracked_keys[--tracked_count];
-        void* value = TlsGetValue(tracked.key);
-        if (value) {
-            TlsSetValue(tracked.key, NULL);
-            tracked.destructor(value);
-        }
-        TlsFree(tracked.key);
+    for (int i = 0; i < kMaxTrackedKeys; ++i) {
+        if (!tracked_keys[i].used) continue;
+        void* value = TlsGetValue(tracked_keys[i].key);
+        if (value) run_tracked(i, value);
+        TlsFree(tracked_keys[i].key);
+        tracked_keys[i].used = 0;
     }
 }
 
