@@ -25,6 +25,6 @@ for file in "$@"; do
     measured="word accuracy $percent (${counts/\// of } words the scanner drew on $of)"
   fi
   printf '      %s  %d bytes, %s; %s\n' "${file#"$root"/}" "$(stat -c %s "$file")" "$(format_of "$file")" "$measured"
-  python3 "$accuracy" --text "$file" | tr -d '\r' | grep -v '^[[:space:]]*$' | head -n 3 | cut -c 1-90 |
+  python3 "$accuracy" --text "$file" | tr -d '\r' | grep -v '^[[:space:]]*$' | head -n 5 | cut -c 1-90 |
     sed 's/^/        | /'
 done
