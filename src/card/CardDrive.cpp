@@ -3,6 +3,7 @@
 
 #include "card/Cardloft.h"
 #include "card/SearchBinding.h"
+#include "files/FileCtrl.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
 #include "support/UniqueResource.h"

@@ -1,13 +1,14 @@
 // The three card buttons: open the card, copy it and optionally show the folder, copy it and
 // show the folder in the image application.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cstdio>
 
 #include "card/Cardloft.h"
-#include "fax_launch/PaperPortApp.h"
+#include "files/FileCtrl.h"
 #include "model/ViewerApps.h"
+#include "shell/PaperPortApp.h"
+#include "shell/ShellLaunch.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
 #include "support/WaitCursor.h"
@@ -72,9 +73,7 @@ ResultCode Cardloft::ViewCopiedFolder(HWND window, const CLTInfo& info) {
     FileCtrl::AddBackslash(folder);
     char parameters[sizeof kTreeParameter - 1 + kPathLen];
     std::snprintf(parameters, sizeof parameters, "%s%s", kTreeParameter, folder);
-    const auto shown = reinterpret_cast<INT_PTR>(
-        ShellExecuteA(window, "open", terminated(info.ViewerAppPath).data(), parameters, nullptr, SW_SHOWNORMAL));
-    if (shown > 32) return rc::Ok;
+    if (shell::open(window, terminated(info.ViewerAppPath).data(), parameters, nullptr, SW_SHOWNORMAL)) return rc::Ok;
     FCTL_ERROR("Open PageManager Failed.");
     return rc::NoCardViewer;
 }

@@ -5,7 +5,6 @@
 
 #include "model/ActionRecords.h"
 #include "model/ResultCode.h"
-#include "scan/FileCtrl.h"
 #include "support/VersionInfo.h"
 
 class Cardloft {
@@ -35,6 +34,5 @@ private:
     ResultCode ViewCopiedFolder(HWND window, const CLTInfo& info);
     ResultCode LaunchPaperPort(const char* folder);
 
-    FileCtrl fileCtrl_;
     VersionInfo versionInfo_;
 };

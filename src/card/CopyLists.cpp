@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "scan/FileNames.h"
+#include "files/FileNames.h"
 #include "support/FixedText.h"
 
 namespace card {

@@ -8,19 +8,5 @@
 
 #include "support/ModuleBinding.h"
 
-enum class DataCtlFn { KSQDDCTL_ENTRIES(FCTL_ENTRY_ID) };
-
-inline constexpr std::array kDataCtlNames = {KSQDDCTL_ENTRIES(FCTL_ENTRY_NAME)};
-inline constexpr std::array kDataCtlRequired = {KSQDDCTL_ENTRIES(FCTL_ENTRY_NEED)};
+FCTL_MODULE_BINDING(DataCtl, KSQDDCTL_ENTRIES);
 static_assert(kDataCtlNames.size() == 22);
-
-using DataCtlEntries = win::EntryTable<DataCtlFn, kDataCtlNames.size()>;
-
-// The function-pointer type of each entry point, from the module's header.
-template <DataCtlFn F>
-struct DataCtlPfn;
-#define FCTL_PFN(name, ...) \
-    template <>             \
-    struct DataCtlPfn<DataCtlFn::name> { using type = PFN_##name; };
-KSQDDCTL_ENTRIES(FCTL_PFN)
-#undef FCTL_PFN

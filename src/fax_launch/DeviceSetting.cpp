@@ -1,9 +1,9 @@
 // The device-tool buttons start their program through the shell, from the program's folder.
 #include "fax_launch/DeviceSetting.h"
 
-#include <shellapi.h>
 
 #include "fax_launch/LaunchText.h"
+#include "shell/ShellLaunch.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
 #include "support/WaitCursor.h"
@@ -28,9 +28,7 @@ ResultCode DeviceSetting::LaunchExe(HWND window, const DevSttngInfo& info) {
     const auto parameters = terminated(info.CommandLine);
     char workFolder[kPathLen];
     text::copyTerminated(workFolder, sizeof workFolder, launch::programFolder(appPath.data()));
-    auto shell = reinterpret_cast<INT_PTR>(
-        ShellExecuteA(window, "open", appPath.data(), parameters.data(), workFolder, SW_SHOWNORMAL));
-    if (shell > 32) return rc::Ok;
+    if (shell::open(window, appPath.data(), parameters.data(), workFolder, SW_SHOWNORMAL)) return rc::Ok;
     FCTL_ERROR("Launch Application Failed.");
     return rc::DeviceToolLaunchFailed;
 }

@@ -5,7 +5,6 @@
 
 #include "model/ActionRecords.h"
 #include "model/ResultCode.h"
-#include "scan/FileCtrl.h"
 
 class DeviceSetting {
 public:
@@ -22,5 +21,4 @@ public:
 private:
     ResultCode LaunchExe(HWND window, const DevSttngInfo& info);
 
-    FileCtrl fileCtrl_;
 };

@@ -2,11 +2,12 @@
 // pipeline.
 #include "fax_launch/PcFax.h"
 
-#include <shellapi.h>
 
 #include "fax_launch/LaunchText.h"
-#include "fax_launch/PaperPortApp.h"
+#include "files/FileCtrl.h"
 #include "model/ViewerApps.h"
+#include "shell/PaperPortApp.h"
+#include "shell/ShellLaunch.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
 #include "support/UniqueResource.h"
@@ -62,7 +63,7 @@ ResultCode PcFax::ProcessCreateFunction(const FaxInfo& faxInfo) {
     MethodTrace trace("PcFax::ProcessCreateFunction");
     WaitCursor busy;
     char workFolder[kPathLen];
-    fileCtrl_.GetModuleFolder(workFolder);
+    FileCtrl::GetModuleFolder(workFolder);
     char commandLine[launch::kCommandLineLen];
     launch::joinCommandLine(commandLine, text::fieldText(faxInfo.LaunchFullPath, kPathLen),
                             text::fieldText(faxInfo.LaunchCommandLine, kPathLen));
@@ -88,7 +89,7 @@ ResultCode PcFax::FaxView(HWND window, const FaxInfo& faxInfo) {
     if (kind == viewer::Kind::Other) {
         // A detail line, yet written at the error level.
         DebugCallTrace(TraceLevel::Error, "\tQD3 FCtl\t Open Fax Folder by Explorer.");
-        return fileCtrl_.ExecuteOpenFolder(window, folder.data());
+        return FileCtrl::ExecuteOpenFolder(window, folder.data());
     }
     const auto viewerPath = terminated(faxInfo.ViewerFullPath);
     if (!FileCtrl::PathExists(viewerPath.data())) {
@@ -107,9 +108,8 @@ ResultCode PcFax::FaxView(HWND window, const FaxInfo& faxInfo) {
 ResultCode PcFax::StartPageManager(HWND window, const char* viewerPath) {
     FCTL_DETAIL("Fax Viewer is PageManager");
     char workFolder[kPathLen];
-    fileCtrl_.GetModuleFolder(workFolder);
-    auto shell = reinterpret_cast<INT_PTR>(ShellExecuteA(window, "open", viewerPath, nullptr, workFolder, SW_SHOW));
-    if (shell > 32) return rc::Ok;
+    FileCtrl::GetModuleFolder(workFolder);
+    if (shell::open(window, viewerPath, nullptr, workFolder, SW_SHOW)) return rc::Ok;
     FCTL_ERROR("Launch PageManager Failed");
     return rc::FaxViewerLaunchFailed;
 }

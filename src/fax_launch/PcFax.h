@@ -6,7 +6,6 @@
 
 #include "model/ActionRecords.h"
 #include "model/ResultCode.h"
-#include "scan/FileCtrl.h"
 #include "scan/ScanTo.h"
 
 class PcFax {
@@ -28,5 +27,4 @@ private:
     ResultCode StartPageManager(HWND window, const char* viewerPath);
 
     ScanTo scanTo_;  // used by the send button only
-    FileCtrl fileCtrl_;
 };

@@ -63,25 +63,25 @@ std::optional<BlockLayout> blockLayoutOf(const InfoHeader& header) {
     return std::nullopt;
 }
 
-std::optional<Geometry> readGeometry(ImageSource& file) {
+std::optional<Geometry> readGeometry(imaging::ByteSource& file) {
     std::uint8_t bytes[kInfoHeaderSize];
-    if (!file.readAt(kFileHeaderSize, bytes, sizeof bytes)) return std::nullopt;
+    if (!file.read(kFileHeaderSize, bytes, sizeof bytes)) return std::nullopt;
     const InfoHeader header = parseInfoHeader(bytes);
     return Geometry{dotsPerInch(header.xPixelsPerMetre), dotsPerInch(header.yPixelsPerMetre), header.width,
                     header.height};
 }
 
-int readImageBlock(ImageSource& file, BlockStore& store) {
+int readImageBlock(imaging::ByteSource& file, BlockStore& store) {
     std::uint8_t fileHeader[kFileHeaderSize];
     std::uint8_t infoHeader[kInfoHeaderSize];
-    if (!file.readAt(0, fileHeader, sizeof fileHeader) || !file.readAt(kFileHeaderSize, infoHeader, sizeof infoHeader))
+    if (!file.read(0, fileHeader, sizeof fileHeader) || !file.read(kFileHeaderSize, infoHeader, sizeof infoHeader))
         return OCR_IMAGE_FAILED;
     const std::optional<BlockLayout> layout = blockLayoutOf(parseInfoHeader(infoHeader));
     // A file shorter than the block could not fill it: no memory is spent on it.
     if (!layout || file.size() < kFileHeaderSize + static_cast<std::uint64_t>(layout->blockSize))
         return OCR_IMAGE_FAILED;
     std::uint8_t* block = store.allocate(layout->blockSize);
-    if (!block || !file.readAt(kFileHeaderSize, block, layout->blockSize)) return OCR_IMAGE_FAILED;
+    if (!block || !file.read(kFileHeaderSize, block, layout->blockSize)) return OCR_IMAGE_FAILED;
     if (layout->coloursUsed) {
         const std::uint32_t colours = layout->coloursUsed;
         const std::uint8_t little[4] = {static_cast<std::uint8_t>(colours), static_cast<std::uint8_t>(colours >> 8), 0, 0};

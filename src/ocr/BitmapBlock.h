@@ -1,16 +1,20 @@
 // What the OCR engine's callbacks read from a scanned BMP: the resolution and size from its
 // information header, and the block of information header, palette and pixel rows that the
-// engine takes. Free of Windows: the file and the block's memory come from the caller.
+// engine takes. Free of Windows: the file (any source of bytes) and the block's memory come
+// from the caller.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
+#include "imaging/BmpFormat.h"
+#include "imaging/BmpLoad.h"
+
 namespace ocr_bmp {
 
-inline constexpr std::uint32_t kFileHeaderSize = 14;
-inline constexpr std::uint32_t kInfoHeaderSize = 40;
+using imaging::bmp::kFileHeaderSize;
+using imaging::bmp::kInfoHeaderSize;
 inline constexpr std::size_t kColoursUsedOffset = 32;  // in the information header
 
 struct InfoHeader {
@@ -35,15 +39,6 @@ struct BlockLayout {
 // Only bottom-up images of 1, 4, 8 or 24 bits whose block fits in 32 bits have one.
 std::optional<BlockLayout> blockLayoutOf(const InfoHeader& header);
 
-// A BMP file to read from.
-class ImageSource {
-public:
-    virtual ~ImageSource() = default;
-    // True when exactly `size` bytes were read from `offset`.
-    virtual bool readAt(std::uint64_t offset, void* output, std::uint32_t size) = 0;
-    virtual std::uint64_t size() const = 0;
-};
-
 struct Geometry {
     std::int32_t xResolution;  // dots per inch
     std::int32_t yResolution;
@@ -51,7 +46,7 @@ struct Geometry {
     std::int32_t height;
 };
 // Empty when the information header cannot be read whole.
-std::optional<Geometry> readGeometry(ImageSource& file);
+std::optional<Geometry> readGeometry(imaging::ByteSource& file);
 
 // Memory for the block: zero-filled, owned by the store until the caller takes it.
 class BlockStore {
@@ -64,6 +59,6 @@ public:
 // Reads the block of the image into memory from the store and sets its colours used:
 // OCR_IMAGE_READY, or OCR_IMAGE_FAILED when the headers cannot be read, the image is of
 // another kind, the file holds less than the block or the memory cannot be had.
-int readImageBlock(ImageSource& file, BlockStore& store);
+int readImageBlock(imaging::ByteSource& file, BlockStore& store);
 
 }  // namespace ocr_bmp

@@ -14,17 +14,8 @@
 #include "ocr/OcrLanguages.h"
 #include "support/ModuleBinding.h"
 
-enum class PageManagerFn { PAGEMANAGER_ENTRIES(FCTL_ENTRY_ID) };
-inline constexpr std::array kPageManagerNames = {PAGEMANAGER_ENTRIES(FCTL_ENTRY_NAME)};
+FCTL_MODULE_BINDING(PageManager, PAGEMANAGER_ENTRIES);
 static_assert(kPageManagerNames.size() == 4);
-
-template <PageManagerFn F>
-struct PageManagerPfn;
-#define FCTL_PFN(name, ...) \
-    template <>             \
-    struct PageManagerPfn<PageManagerFn::name> { using type = PFN_##name; };
-PAGEMANAGER_ENTRIES(FCTL_PFN)
-#undef FCTL_PFN
 
 class COCRPageManager {
 public:
@@ -52,5 +43,5 @@ private:
     }
 
     // Bound only during PMOCRProcess.
-    win::EntryTable<PageManagerFn, kPageManagerNames.size()> entries_{kPageManagerNames};
+    PageManagerEntries entries_{kPageManagerNames, kPageManagerRequired};
 };

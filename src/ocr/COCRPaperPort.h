@@ -17,18 +17,8 @@
 #include "support/ModuleBinding.h"
 #include "support/UniqueResource.h"
 
-enum class OmniPageFn { OMNIPAGE_ENTRIES(FCTL_ENTRY_ID) };
-inline constexpr std::array kOmniPageNames = {OMNIPAGE_ENTRIES(FCTL_ENTRY_NAME)};
-inline constexpr std::array kOmniPageRequired = {OMNIPAGE_ENTRIES(FCTL_ENTRY_NEED)};
+FCTL_MODULE_BINDING(OmniPage, OMNIPAGE_ENTRIES);
 static_assert(kOmniPageNames.size() == 11);
-
-template <OmniPageFn F>
-struct OmniPagePfn;
-#define FCTL_PFN(name, ...) \
-    template <>             \
-    struct OmniPagePfn<OmniPageFn::name> { using type = PFN_##name; };
-OMNIPAGE_ENTRIES(FCTL_PFN)
-#undef FCTL_PFN
 
 class COCRPaperPort {
 public:
@@ -79,5 +69,5 @@ private:
     int imageCounter_ = 0;
     // The images the data callback may still read, so it never walks past the list.
     int imagesLeft_ = 0;
-    win::EntryTable<OmniPageFn, kOmniPageNames.size()> entries_{kOmniPageNames, kOmniPageRequired};
+    OmniPageEntries entries_{kOmniPageNames, kOmniPageRequired};
 };

@@ -16,19 +16,19 @@
 namespace {
 
 // A scanned BMP opened for reading, shared with no one.
-class FileImageSource final : public ocr_bmp::ImageSource {
+class FileImageSource final : public imaging::ByteSource {
 public:
     explicit FileImageSource(const char* path)
         : file_(path ? CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
                      : INVALID_HANDLE_VALUE) {}
     explicit operator bool() const { return file_.valid(); }
 
-    bool readAt(std::uint64_t offset, void* output, std::uint32_t size) override {
+    bool read(std::uint64_t offset, void* output, std::size_t size) override {
         LARGE_INTEGER position;
         position.QuadPart = static_cast<LONGLONG>(offset);
-        DWORD read = 0;
+        DWORD got = 0;
         return SetFilePointerEx(file_.get(), position, nullptr, FILE_BEGIN) &&
-               ReadFile(file_.get(), output, size, &read, nullptr) && read == size;
+               ReadFile(file_.get(), output, DWORD(size), &got, nullptr) && got == size;
     }
     std::uint64_t size() const override {
         LARGE_INTEGER size;

@@ -1,12 +1,12 @@
 #include "ocr/OcrTransfer.h"
 
-#include <shellapi.h>
 
 #include <KessaOcr.h>
 
 #include <cstdio>
 
 #include "model/PackedPaths.h"
+#include "shell/ShellLaunch.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
 #include "support/UniqueResource.h"
@@ -23,36 +23,14 @@ constexpr std::int32_t PageManager = 2;
 }  // namespace app
 
 constexpr std::size_t kKessaParametersLen = 1050;
+// A failure is the caller's to report, in its result; the shell shows nothing of its own.
+constexpr ULONG kNoUi = SEE_MASK_FLAG_NO_UI;
 
 void deleteImages(const char* imageList, int count) {
     const char* image = imageList;
     for (int i = 0; i < count; ++i, image = NextPackedPath(image)) DeleteFileA(image);
 }
 
-// The started process when `process` asks for it; empty when the shell reported an
-// instance value of 32 or less.
-struct Started {
-    bool ok = false;
-    win::UniqueHandle process;
-};
-Started shellStart(HWND window, const char* file, const char* parameters, const char* folder, int show,
-                   bool process) {
-    SHELLEXECUTEINFOA info{};
-    info.cbSize = sizeof info;
-    // A failure is the caller's to report, in its result; the shell shows nothing of its own.
-    info.fMask = SEE_MASK_FLAG_NO_UI | (process ? SEE_MASK_NOCLOSEPROCESS : 0);
-    info.hwnd = window;
-    info.lpVerb = "open";
-    info.lpFile = file;
-    info.lpParameters = parameters;
-    info.lpDirectory = folder;
-    info.nShow = show;
-    ShellExecuteExA(&info);
-    Started started;
-    started.process.reset(info.hProcess);
-    started.ok = reinterpret_cast<INT_PTR>(info.hInstApp) > 32;
-    return started;
-}
 
 ResultCode runOmniPage(HWND window, const char* imageList, const char* destinationList, const TargetInfo& targetInfo,
                        int count, COCRPaperPort& omniPage) {
@@ -131,8 +109,9 @@ ResultCode Scan_Kessa(HWND window, const char* destination, const char* image, c
     std::snprintf(parameters, sizeof parameters, KESSAOCR_PARAMETERS, image, destination);
     FCTL_DETAIL("Transfer Image to Kessa OCR");
     const auto program = text::terminated(targetInfo.OCRAppFullPath);
-    Started started;
-    if (program[0]) started = shellStart(window, program.data(), parameters, hostFolder, SW_HIDE, true);
+    shell::Started started;
+    if (program[0])
+        started = shell::start(window, program.data(), parameters, hostFolder, SW_HIDE, kNoUi | SEE_MASK_NOCLOSEPROCESS);
     if (!started.ok) {
         FCTL_ERROR("Kessa OCR failed.");
         return rc::OcrProgramNotStarted;
@@ -149,7 +128,7 @@ ResultCode LaunchOcrResult(HWND window, const char* document, const TargetInfo& 
     const auto program = text::terminated(targetInfo.TargetAppFullPath);
     // Given no file, the shell would open the working folder instead.
     if (!program[0]) return rc::ViewerLaunchFailed;
-    return shellStart(window, program.data(), parameters, hostFolder, SW_SHOWNORMAL, false).ok
+    return shell::start(window, program.data(), parameters, hostFolder, SW_SHOWNORMAL, kNoUi).ok
                ? rc::Ok
                : rc::ViewerLaunchFailed;
 }

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
+
+#include "support/FixedText.h"
 
 static_assert(sizeof(DEVMODEA) == 156);
 static_assert(offsetof(DEVMODEA, dmSize) == 36);
@@ -19,6 +22,10 @@ public:
 
     // The size a record says it has.
     static std::size_t fullSize(const DEVMODEA& record) { return std::size_t{record.dmSize} + record.dmDriverExtra; }
+    // The printer a record belongs to, read within its field.
+    static std::string_view deviceName(const DEVMODEA& record) {
+        return text::fieldText(reinterpret_cast<const char*>(record.dmDeviceName), sizeof record.dmDeviceName);
+    }
 
     // Replaces the record by a copy of size bytes (zeros when data is null). False when
     // the memory is not to be had: the record is then empty.

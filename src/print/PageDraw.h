@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "scan/imaging/Imaging.h"
+#include "imaging/Imaging.h"
 
 namespace page_draw {
 

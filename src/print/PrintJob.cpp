@@ -1,10 +1,11 @@
 // The print job's steps: the document started on a worker thread, one page per image.
 #include <cstdint>
 
+#include "imaging/BmpFormat.h"
+#include "imaging/Imaging.h"
 #include "print/PageDraw.h"
 #include "print/PrintSize.h"
 #include "print/PrinterCtrl.h"
-#include "scan/imaging/Imaging.h"
 #include "support/Trace.h"
 #include "support/UniqueResource.h"
 
@@ -78,9 +79,8 @@ ResultCode PrinterCtrl::StartDocThread(HDC dc, const char* documentName) {
 }
 
 ResultCode PrinterCtrl::ReadBitmapInfoHeader(HANDLE file, BITMAPINFOHEADER& header) {
-    constexpr LONG kFileHeaderSize = 14;
     DWORD read = 0;
-    if (SetFilePointer(file, kFileHeaderSize, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
+    if (SetFilePointer(file, LONG{imaging::bmp::kFileHeaderSize}, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
         !ReadFile(file, &header, sizeof header, &read, nullptr) || read != sizeof header)
         return rc::HeaderReadFailed;
     return rc::Ok;

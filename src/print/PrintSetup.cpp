@@ -30,10 +30,6 @@ constexpr WORD kOutputOffset = 280;
 constexpr std::size_t kDevNamesSize = 542;
 constexpr char kSpoolerDriver[] = "winspool";
 
-std::string_view deviceNameOf(const DEVMODEA& record) {
-    return text::fieldText(reinterpret_cast<const char*>(record.dmDeviceName), sizeof record.dmDeviceName);
-}
-
 win::UniqueGlobal newDevNames(const char* printerName, const char* outputName) {
     win::UniqueGlobal block = win::allocateGlobal(GMEM_MOVEABLE | GMEM_ZEROINIT, kDevNamesSize);
     win::GlobalLockGuard lock(block.get());
@@ -117,7 +113,7 @@ void PrinterCtrl::CopySettings(void* destination) const { std::memcpy(destinatio
 void PrinterCtrl::TakeStartSettings(const char* printerName, const DevModeRecord& start) {
     const DEVMODEA* record = start.get();
     // Settings of another printer are no start for this one.
-    if (record && record->dmSize != 0 && deviceNameOf(*record) == printerName &&
+    if (record && record->dmSize != 0 && DevModeRecord::deviceName(*record) == printerName &&
         settings_.assign(record, std::min(DevModeRecord::fullSize(*record), start.size())))
         return;
     settings_.assign(nullptr, DevModeRecord::kPublicSize);

@@ -6,8 +6,9 @@
 
 #include <type_traits>
 
+#include "files/FileCtrl.h"
+#include "imaging/Imaging.h"
 #include "model/PackedPaths.h"
-#include "scan/imaging/Imaging.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
 #include "support/WaitCursor.h"

@@ -2,15 +2,16 @@
 // folder or the viewer application.
 #include "scan/ScanTo.h"
 
-#include <shellapi.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
-#include "fax_launch/PaperPortApp.h"
+#include "files/FileCtrl.h"
 #include "model/PackedPaths.h"
 #include "model/ViewerApps.h"
+#include "shell/PaperPortApp.h"
+#include "shell/ShellLaunch.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
 #include "support/WaitCursor.h"
@@ -35,8 +36,7 @@ bool isImagingFailure(ResultCode result) {
 
 bool shellOpen(HWND window, const char* program, const char* parameters) {
     FCTL_DETAIL("View File \"%s\".", parameters);
-    const auto shell = reinterpret_cast<INT_PTR>(ShellExecuteA(window, "open", program, parameters, nullptr, SW_SHOW));
-    return shell > 32;
+    return shell::open(window, program, parameters, nullptr, SW_SHOW);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "scan/imaging/Imaging.h"
+#include "imaging/Imaging.h"
 
 namespace scan_file {
 

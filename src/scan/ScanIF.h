@@ -53,7 +53,7 @@ private:
     }
 
     win::UniqueModule module_;
-    ScanEntries entries_{kScanModuleNames, kScanModuleRequired};
+    ScanEntries entries_{kScanNames, kScanRequired};
     win::UniqueGlobal fileList_;
     std::int32_t imageCount_ = 0;
 };

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/FileCtrl.h"
 #include "model/PackedPaths.h"
 #include "scan/MapiMail.h"
+#include "shell/ShellLaunch.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
 #include "support/UniqueResource.h"
@@ -84,24 +86,15 @@ ResultCode ScanTo::TransferImageToMailer(HWND window, const char* destinationLis
         FCTL_DETAIL("Read_Email func executes.");
         const char* file = destinationList;
         for (int i = 0; i < files && result == rc::Ok; ++i, file = NextPackedPath(file)) {
-            SHELLEXECUTEINFOA start{};
-            start.cbSize = sizeof start;
-            start.fMask = SEE_MASK_NOCLOSEPROCESS;
-            start.hwnd = window;
-            start.lpVerb = "open";
-            start.lpFile = mailer.data();
-            start.lpParameters = file;
-            start.lpDirectory = hostFolder;
-            start.nShow = SW_SHOWNORMAL;
-            ShellExecuteExA(&start);
-            const win::UniqueHandle process(start.hProcess);
+            const shell::Started started =
+                shell::start(window, mailer.data(), file, hostFolder, SW_SHOWNORMAL, SEE_MASK_NOCLOSEPROCESS);
             FCTL_DETAIL("Microsoft Outlook opens with scaned file.");
-            if (reinterpret_cast<INT_PTR>(start.hInstApp) <= 32) {
+            if (!started.ok) {
                 FCTL_ERROR("Microsoft Outlook can't open.");
                 result = rc::MailHandOverFailed;
                 break;
             }
-            result = waitForMailer(process.get(), file);
+            result = waitForMailer(started.process.get(), file);
         }
     }
     bringToTop(window);

@@ -1,6 +1,7 @@
 // Scan to OCR: the destination of the document, the engine step, and the text application.
 #include "scan/ScanTo.h"
 
+#include "files/FileCtrl.h"
 #include "ocr/OcrTransfer.h"
 
 ResultCode ScanTo::ScanToOCRProcess(HWND window, const ScanFileInfo&, const TargetInfo& targetInfo, int count,

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "files/FileCtrl.h"
 #include "model/ParameterTables.h"
 #include "support/Trace.h"
 #include "support/WaitCursor.h"
@@ -41,7 +42,6 @@ ResultCode checkDestinationFolder(char (&folder)[kPathLen]) {
 
 ScanTo::ScanTo() {
     DeleteTempFolder();
-    AllocPrintSettings();
 }
 
 ResultCode ScanTo::StartScanTo(HWND window, const ScanParam& scanParam, const AppVersion& appVersion,

@@ -10,17 +10,16 @@
 #include <cstdint>
 #include <memory>
 
+#include "imaging/Imaging.h"
 #include "model/ActionRecords.h"
 #include "model/ParameterTables.h"
 #include "model/ResultCode.h"
 #include "ocr/COCRPageManager.h"
 #include "ocr/COCRPaperPort.h"
 #include "print/DevModeRecord.h"
-#include "print/PrinterCtrl.h"
-#include "scan/FileCtrl.h"
+#include "print/PrintSettings.h"
 #include "scan/ScanFileInfo.h"
 #include "scan/ScanIF.h"
-#include "scan/imaging/Imaging.h"
 
 class ScanTo {
 public:
@@ -93,13 +92,8 @@ private:
     // With its trailing backslash; empty when the system has none that fits.
     static void SystemTempFolder(char (&output)[kPathLen]);
 
-    void AllocPrintSettings();
-
     ScanIF scanIF_;
     COCRPaperPort ocrPaperPort_;
     COCRPageManager ocrPageManager_;
-    PrinterCtrl printerCtrl_;
-    FileCtrl fileCtrl_;
-    // Per print type from the PC-Fax send (4) to the fifth print button (9).
-    std::array<DevModeRecord, target::Print5 - target::FaxSend + 1> printSettings_;
+    PrintSettings printSettings_;
 };

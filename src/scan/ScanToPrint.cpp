@@ -1,6 +1,4 @@
-// Scan to print and the printer settings each print type keeps from its print options.
-#include <string_view>
-
+// Scan to print, and the print options of the print types, which the print settings keep.
 #include "model/PackedPaths.h"
 #include "model/ParameterTables.h"
 #include "print/PrinterDc.h"
@@ -11,33 +9,6 @@
 namespace {
 
 constexpr char kDocumentName[] = "Quaydesk3";
-constexpr std::int32_t kFirstStoredType = target::FaxSend;
-constexpr std::size_t kStoredTypes = target::Print5 - kFirstStoredType + 1;
-
-// The slot of a print type's stored settings, or kStoredTypes for a type without one.
-std::size_t storedSlot(std::int32_t targetType) {
-    if (targetType < kFirstStoredType || targetType > target::Print5) return kStoredTypes;
-    return static_cast<std::size_t>(targetType - kFirstStoredType);
-}
-
-std::string_view deviceNameOf(const DEVMODEA& record) {
-    return text::fieldText(reinterpret_cast<const char*>(record.dmDeviceName), sizeof record.dmDeviceName);
-}
-
-// With the stored settings when they belong to this printer, else with its own defaults.
-win::UniqueDc createPrinterDc(const char* printer, const DevModeRecord* stored) {
-    win::UniqueDc dc;
-    const DEVMODEA* settings = stored ? stored->get() : nullptr;
-    if (settings && settings->dmSize != 0) {
-        FCTL_DETAIL("Print DeviceContext Create. DEVMODE-Parameter has set.");
-        if (deviceNameOf(*settings) == printer) dc.reset(CreateDCA(nullptr, printer, nullptr, settings));
-    }
-    if (!dc) {
-        FCTL_DETAIL("DEVMODE-Parameter has not set.");
-        dc.reset(CreateDCA(nullptr, printer, nullptr, nullptr));
-    }
-    return dc;
-}
 
 // A failed page does not stop the others; the last page's result is the job's.
 ResultCode printPages(HDC dc, const TargetInfo& targetInfo, int count, const char* scannedList) {
@@ -73,7 +44,7 @@ ResultCode ScanTo::ScanToPrintProcess(HWND window, const ScanFileInfo&, const Ta
         FCTL_ERROR("Printer Driver Not Found!");
         result = rc::NoPrinterDriver;
     } else {
-        dc = createPrinterDc(printer.data(), GetPrintSettings(targetInfo.TargetType));
+        dc = printSettings_.createDc(printer.data(), targetInfo.TargetType);
         if (!dc) {
             FCTL_ERROR("Printer Driver Not Found!");
             result = rc::NoPrinterDriver;
@@ -98,32 +69,12 @@ ResultCode ScanTo::EnumPrinterDrivers(char* buffer, std::size_t capacity, int& c
 }
 
 ResultCode ScanTo::ShowPrintOptions(HWND window, char (&printerName)[kNameLen], std::int32_t targetType) {
-    const DevModeRecord* stored = GetPrintSettings(targetType);
-    const DevModeRecord none;
-    printerCtrl_.ShowPrintSetup(window, printerName, "", targetType == target::FaxSend, stored ? *stored : none);
-    // Settings without a driver-private part are not kept.
-    const std::size_t size = printerCtrl_.GetSettingsSize();
-    if (size <= DevModeRecord::kPublicSize) return rc::Ok;
-    DevModeRecord copy;
-    if (!copy.assign(nullptr, size)) return rc::Ok;
-    printerCtrl_.CopySettings(copy.get());
-    SetPrintSettings(copy.data(), size, targetType);
+    printSettings_.showSetup(window, printerName, targetType);
     return rc::Ok;
 }
 
-void ScanTo::AllocPrintSettings() {
-    for (DevModeRecord& record : printSettings_) record.assign(nullptr, DevModeRecord::kPublicSize);
-}
-
-const DevModeRecord* ScanTo::GetPrintSettings(std::int32_t targetType) const {
-    const std::size_t slot = storedSlot(targetType);
-    return slot < printSettings_.size() ? &printSettings_[slot] : nullptr;
-}
+const DevModeRecord* ScanTo::GetPrintSettings(std::int32_t targetType) const { return printSettings_.get(targetType); }
 
 int ScanTo::SetPrintSettings(const void* record, std::size_t size, std::int32_t targetType) {
-    const std::size_t slot = storedSlot(targetType);
-    if (!record || size < DevModeRecord::kPublicSize || slot >= printSettings_.size()) return 0;
-    if (static_cast<const DEVMODEA*>(record)->dmSize == 0) return 0;
-    // When the copy cannot be had the type keeps no settings at all.
-    return printSettings_[slot].assign(record, size) ? 1 : 0;
+    return printSettings_.set(record, size, targetType);
 }

@@ -61,15 +61,36 @@ private:
     std::array<FARPROC, N> slots_{};
 };
 
+// The pointer types of a module's entries, in list order.
+template <class... Types>
+struct TypeList {};
+template <std::size_t I, class List>
+struct TypeAt;
+template <std::size_t I, class First, class... Rest>
+struct TypeAt<I, TypeList<First, Rest...>> : TypeAt<I - 1, TypeList<Rest...>> {};
+template <class First, class... Rest>
+struct TypeAt<0, TypeList<First, Rest...>> {
+    using type = First;
+};
+
 }  // namespace win
 
-// Instantiate a table from the entry list of a module's header in include/: X(name, need) for
-// a __cdecl module, X(name, bytes) for a __stdcall one, whose entries are all required.
-//     enum class Fn { LIST(FCTL_ENTRY_ID) };
-//     constexpr std::array kNames = {LIST(FCTL_ENTRY_NAME)};
-//     constexpr std::array kRequired = {LIST(FCTL_ENTRY_NEED)};
+// The binding of one outside module from the entry list of its header in include/, whose
+// X(name, need) names each entry with `required` or `optional`: FCTL_MODULE_BINDING(Scan,
+// KSQDSCAN_ENTRIES) declares enum class ScanFn, kScanNames, kScanRequired, the table type
+// ScanEntries and ScanPfn<ScanFn::QDInitialize>::type, the entry's PFN_QDInitialize.
 #define FCTL_ENTRY_ID(name, ...) name,
 #define FCTL_ENTRY_NAME(name, ...) #name,
+#define FCTL_ENTRY_PFN(name, ...) PFN_##name,
 #define FCTL_ENTRY_NEED(name, need) FCTL_ENTRY_NEED_##need,
 #define FCTL_ENTRY_NEED_required true
 #define FCTL_ENTRY_NEED_optional false
+#define FCTL_MODULE_BINDING(Module, LIST)                                                                   \
+    enum class Module##Fn { LIST(FCTL_ENTRY_ID) };                                                        \
+    inline constexpr std::array k##Module##Names = {LIST(FCTL_ENTRY_NAME)};                               \
+    inline constexpr std::array k##Module##Required = {LIST(FCTL_ENTRY_NEED)};                            \
+    using Module##Entries = win::EntryTable<Module##Fn, k##Module##Names.size()>;                         \
+    template <Module##Fn F>                                                                               \
+    struct Module##Pfn {                                                                                  \
+        using type = typename win::TypeAt<std::size_t(F), win::TypeList<LIST(FCTL_ENTRY_PFN) void>>::type; \
+    }

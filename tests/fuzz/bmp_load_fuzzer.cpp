@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "scan/imaging/BmpLoad.h"
+#include "imaging/BmpLoad.h"
 
 namespace {
 

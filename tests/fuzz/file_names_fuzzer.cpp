@@ -10,8 +10,8 @@
 #include <string>
 
 #include "model/ActionRecords.h"
-#include "scan/DateOrderRules.h"
-#include "scan/FileNames.h"
+#include "files/DateOrderRules.h"
+#include "files/FileNames.h"
 
 namespace {
 
@@ -76,7 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::strncpy(path, name.get(), sizeof path - 1);
     path[sizeof path - 1] = '\0';
     file_names::AddBackslash(path, sizeof path);
-    file_names::PrependBackslash(path, sizeof path);
     file_names::GetParentFolder(path, sizeof path, path);
     require(terminatedWithin(path, sizeof path));
 

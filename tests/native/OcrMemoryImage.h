@@ -10,21 +10,10 @@
 
 namespace ocr_test {
 
-class MemoryImage final : public ocr_bmp::ImageSource {
+class MemoryImage final : public imaging::MemorySource {
 public:
-    MemoryImage(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    explicit MemoryImage(const std::vector<std::uint8_t>& bytes) : MemoryImage(bytes.data(), bytes.size()) {}
-
-    bool readAt(std::uint64_t offset, void* output, std::uint32_t size) override {
-        if (offset > size_ || size > size_ - offset) return false;
-        std::memcpy(output, data_ + offset, size);
-        return true;
-    }
-    std::uint64_t size() const override { return size_; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
+    MemoryImage(const std::uint8_t* data, std::size_t size) : MemorySource({data, size}) {}
+    explicit MemoryImage(const std::vector<std::uint8_t>& bytes) : MemorySource(bytes) {}
 };
 
 // Allocates exactly what is asked, so the sanitizers see any write past the block.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestPages.h"
-#include "scan/imaging/BmpLoad.h"
+#include "imaging/BmpLoad.h"
 
 using namespace imaging;
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "model/ActionRecords.h"
-#include "scan/DateOrderRules.h"
-#include "scan/FileNames.h"
+#include "files/DateOrderRules.h"
+#include "files/FileNames.h"
 
 using namespace file_names;
 
@@ -184,24 +184,6 @@ TEST(Backslashes, AddBackslashNeverWritesPastAFullBuffer) {
     EXPECT_EQ(0, std::memcmp(unterminated, "abcd", 4));
 }
 
-TEST(Backslashes, PrependBackslashShiftsWithinTheBuffer) {
-    struct Row {
-        const char* in;
-        const char* out;
-    } rows[] = {
-        {"DCIM", "\\DCIM"}, {"\\DCIM", "\\DCIM"}, {"", "\\"}, {"abcdefg", "\\abcdef"},  // full: last char goes
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.in);
-        char path[9];
-        std::memset(path, kSentinel, sizeof path);
-        std::memcpy(path, row.in, std::strlen(row.in) + 1);
-        EXPECT_EQ(path, PrependBackslash(path, 8));
-        EXPECT_STREQ(row.out, path);
-        EXPECT_EQ(kSentinel, path[8]);
-    }
-}
-
 TEST(Backslashes, CountFromTheSecondCharacter) {
     struct Row {
         const char* path;
@@ -234,14 +216,6 @@ TEST(GetParentFolder, EndsAtTheLastInnerBackslash) {
         GetParentFolder(same.bytes, kPathLen, same.bytes);
         EXPECT_EQ(row.parent, same.text());
     }
-}
-
-TEST(SpacesToNul, SplitsTheFirstLengthBytes) {
-    char list[] = "a b  c d";
-    EXPECT_EQ(list + 6, SpacesToNul(list, 6));
-    EXPECT_EQ(0, std::memcmp(list, "a\0b\0\0c d", 8));
-    EXPECT_EQ(list, SpacesToNul(list, 0));
-    EXPECT_EQ(nullptr, SpacesToNul(nullptr, 4));
 }
 
 TEST(ChangeCase, UpperOnlyForFlagOne) {

@@ -9,7 +9,7 @@
 
 #include "PathListBuffer.h"
 #include "model/ActionRecords.h"
-#include "scan/FileNames.h"
+#include "files/FileNames.h"
 
 using namespace file_names;
 

@@ -19,7 +19,7 @@
 #include "ImageReadBack.h"
 #include "ScratchFolder.h"
 #include "TestPages.h"
-#include "scan/imaging/Imaging.h"
+#include "imaging/Imaging.h"
 
 using namespace imaging;
 

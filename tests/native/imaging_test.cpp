@@ -9,7 +9,7 @@
 #include "ImageReadBack.h"
 #include "ScratchFolder.h"
 #include "TestPages.h"
-#include "scan/imaging/Imaging.h"
+#include "imaging/Imaging.h"
 
 using namespace imaging;
 using readback::Image;

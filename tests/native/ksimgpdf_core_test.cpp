@@ -16,7 +16,7 @@
 #include "KsImgPDF/PdfWriter.h"
 #include "ScratchFolder.h"
 #include "TestPages.h"
-#include "scan/imaging/Imaging.h"
+#include "imaging/Imaging.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scan/imaging/OrderedWork.h"
+#include "imaging/OrderedWork.h"
 
 using namespace imaging;
 
@@ -20,7 +20,8 @@ public:
 
     int produce(int item, int slot, int) noexcept override {
         const int ahead = ++inFlight_;
-        mostAhead_ = std::max(mostAhead_.load(), ahead);
+        // A load then a store would lose a maximum another worker set in between.
+        for (int most = mostAhead_.load(); ahead > most && !mostAhead_.compare_exchange_weak(most, ahead);) {}
         if (slots_[std::size_t(slot)] != -1) slotReused_ = true;  // overwritten before it was used
         slots_[std::size_t(slot)] = item;
         made_[std::size_t(item)] = true;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "scan/ScanFileInfo.h"
-#include "scan/imaging/Imaging.h"
+#include "imaging/Imaging.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "ScannerSettings.h"
 #include "ScannerType.h"
 #include "ScratchFolder.h"
-#include "scan/imaging/Imaging.h"
+#include "imaging/Imaging.h"
 
 using namespace scanner;
 

@@ -16,6 +16,8 @@ std::string joinPath(const std::string& dir, const std::string& name);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
 std::vector<std::string> readLines(const std::string& path);
+// True when one of the lines is wanted, whole.
+bool contains(const std::vector<std::string>& lines, const std::string& wanted);
 // Removes the folder with everything in it.
 void removeTree(const std::string& dir);
 

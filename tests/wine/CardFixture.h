@@ -34,9 +34,7 @@ inline std::string error(const std::string& text) { return "###### QD3 FCtl ERRO
 inline std::string in(const std::string& method) { return "###QD3 FCtl### " + method + "() in"; }
 inline std::string out(const std::string& method) { return "###QD3 FCtl### " + method + "() out"; }
 
-inline bool contains(const Lines& lines, const std::string& wanted) {
-    return std::find(lines.begin(), lines.end(), wanted) != lines.end();
-}
+using testenv::contains;
 
 inline Lines withPrefix(const Lines& lines, const std::string& prefix) {
     Lines found;

@@ -110,10 +110,6 @@ inline std::vector<std::string> lastPrintLines(const std::vector<std::string>& t
     return {};
 }
 
-inline bool contains(const std::vector<std::string>& lines, const std::string& wanted) {
-    for (const std::string& line : lines)
-        if (line == wanted) return true;
-    return false;
-}
+using testenv::contains;
 
 }  // namespace print_test

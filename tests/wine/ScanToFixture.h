@@ -15,7 +15,7 @@
 
 #include "FctlHarness.h"
 #include "model/ActionRecords.h"
-#include "scan/FileCtrl.h"
+#include "files/FileCtrl.h"
 
 namespace scanto_test {
 

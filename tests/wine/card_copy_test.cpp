@@ -10,7 +10,7 @@
 
 #include "CardFixture.h"
 #include "ScopedShortDate.h"
-#include "scan/FileCtrl.h"
+#include "files/FileCtrl.h"
 
 using namespace card_test;
 

@@ -28,10 +28,6 @@ Lines dispatchLines(const Lines& all) {
     return last == all.end() ? Lines{} : Lines(first, last + 1);
 }
 
-bool contains(const Lines& lines, const std::string& wanted) {
-    return std::find(lines.begin(), lines.end(), wanted) != lines.end();
-}
-
 class DispatchTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -12,8 +12,8 @@
 #include "ScopedShortDate.h"
 #include "TestEnv.h"
 #include "model/ResultCode.h"
-#include "scan/DateOrder.h"
-#include "scan/FileCtrl.h"
+#include "files/DateOrder.h"
+#include "files/FileCtrl.h"
 #include "support/TraceLog.h"
 
 using namespace testenv;
@@ -80,7 +80,6 @@ protected:
     ScratchDir dir_;
     ScopedEnv log_{"KSDBGOUT_LOG", dir_.file("trace.log")};
     std::string dest_ = dir_.file("dest");
-    FileCtrl files_;
 };
 
 }  // namespace
@@ -158,7 +157,7 @@ TEST_F(FileCtrlTest, DatedNamesSkipExistingFiles) {
     ASSERT_FALSE(stamp.empty());
     touch(counterName("Scan" + stamp, 0, ".jpg"));
     PathListBuffer list(3);
-    EXPECT_EQ(rc::Ok, files_.MakeTargetFilePathList(list.data(), target(0), 3));
+    EXPECT_EQ(rc::Ok, FileCtrl::MakeTargetFilePathList(list.data(), target(0), 3));
     std::vector<std::string> expected;
     for (int counter : {1, 2, 3}) expected.push_back(inDest(counterName("Scan" + stamp, counter, ".jpg")));
     EXPECT_EQ(expected, list.entries());
@@ -179,7 +178,7 @@ TEST_F(FileCtrlTest, DatedNamesSkipExistingFiles) {
 TEST_F(FileCtrlTest, SaveAsOneFileReplacesTheNameItself) {
     touch("Scan.jpg");
     PathListBuffer list(1);
-    EXPECT_EQ(rc::Ok, files_.MakeTargetFilePathList(list.data(), target(1), 1));
+    EXPECT_EQ(rc::Ok, FileCtrl::MakeTargetFilePathList(list.data(), target(1), 1));
     EXPECT_EQ(std::vector<std::string>{inDest("Scan.jpg")}, list.entries());
     EXPECT_FALSE(exists(inDest("Scan.jpg"))) << "the existing file is deleted";
     EXPECT_TRUE(list.tailUntouched());
@@ -188,7 +187,7 @@ TEST_F(FileCtrlTest, SaveAsOneFileReplacesTheNameItself) {
 TEST_F(FileCtrlTest, SaveAsSeveralFilesCountsFromZeroWithoutDate) {
     touch("Scan_00000.jpg");
     PathListBuffer list(2);
-    EXPECT_EQ(rc::Ok, files_.MakeTargetFilePathList(list.data(), target(1), 2));
+    EXPECT_EQ(rc::Ok, FileCtrl::MakeTargetFilePathList(list.data(), target(1), 2));
     EXPECT_EQ((std::vector<std::string>{inDest("Scan_00000.jpg"), inDest("Scan_00001.jpg")}), list.entries());
     EXPECT_FALSE(exists(inDest("Scan_00000.jpg")));
     EXPECT_TRUE(list.tailUntouched());
@@ -263,16 +262,16 @@ TEST_F(FileCtrlTest, CheckFolderExistsTellsFoldersFilesAndMissingPaths) {
 
 TEST_F(FileCtrlTest, MakeFolderCreatesMissingParents) {
     ASSERT_TRUE(CreateDirectoryA(inDest("A").c_str(), nullptr));
-    EXPECT_EQ(rc::Ok, files_.MakeFolder(inDest("A\\B\\C").c_str()));
+    EXPECT_EQ(rc::Ok, FileCtrl::MakeFolder(inDest("A\\B\\C").c_str()));
     EXPECT_TRUE(isFolder(inDest("A\\B")));
     EXPECT_TRUE(isFolder(inDest("A\\B\\C")));
-    EXPECT_EQ(rc::Ok, files_.MakeFolder(inDest("D\\E\\").c_str()));
+    EXPECT_EQ(rc::Ok, FileCtrl::MakeFolder(inDest("D\\E\\").c_str()));
     EXPECT_TRUE(isFolder(inDest("D\\E")));
 }
 
 TEST_F(FileCtrlTest, MakeFolderAcceptsAnExistingFile) {
     touch("file.txt");
-    EXPECT_EQ(rc::Ok, files_.MakeFolder(inDest("file.txt").c_str()));
+    EXPECT_EQ(rc::Ok, FileCtrl::MakeFolder(inDest("file.txt").c_str()));
     EXPECT_FALSE(isFolder(inDest("file.txt")));
 }
 
@@ -284,7 +283,7 @@ TEST_F(FileCtrlTest, MakeFolderFailsWhereNoParentCanBeMade) {
     } rows[] = {{"Q:\\a\\b"}, {inDest("file.txt\\sub")}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
-        EXPECT_EQ(rc::FolderNotCreated, files_.MakeFolder(row.path.c_str()));
+        EXPECT_EQ(rc::FolderNotCreated, FileCtrl::MakeFolder(row.path.c_str()));
         EXPECT_FALSE(exists(row.path));
     }
 }
@@ -300,7 +299,7 @@ TEST_F(FileCtrlTest, CheckFolderAccessProbesAndCleansUp) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.folder);
-        EXPECT_EQ(row.answer, files_.CheckFolderAccess(row.folder.c_str()));
+        EXPECT_EQ(row.answer, FileCtrl::CheckFolderAccess(row.folder.c_str()));
         EXPECT_TRUE(filesLike(joinPath(row.folder, "~QD*")).empty()) << "the probe file is left behind";
     }
 }
@@ -318,7 +317,7 @@ TEST_F(FileCtrlTest, GetModuleFolderIsTheHostProgramsFolder) {
 
 TEST_F(FileCtrlTest, OpeningAMissingFolderFails) {
     const std::string missing = inDest("missing");
-    EXPECT_EQ(rc::OpenFolderFailed, files_.ExecuteOpenFolder(nullptr, missing.c_str()));
+    EXPECT_EQ(rc::OpenFolderFailed, FileCtrl::ExecuteOpenFolder(nullptr, missing.c_str()));
     std::vector<TraceLine> lines = trace();
     std::vector<std::pair<std::string, std::string>> got;
     for (const TraceLine& line : lines)
@@ -333,7 +332,7 @@ TEST_F(FileCtrlTest, OpeningAMissingFolderFails) {
 }
 
 TEST_F(FileCtrlTest, ANullFolderOpensNothing) {
-    EXPECT_EQ(rc::Ok, files_.ExecuteOpenFolder(nullptr, nullptr));
+    EXPECT_EQ(rc::Ok, FileCtrl::ExecuteOpenFolder(nullptr, nullptr));
     EXPECT_EQ((std::vector<std::string>{"###QD3 FCtl### FileCtrl::ExecuteOpenFolder() in",
                                         "###QD3 FCtl### FileCtrl::ExecuteOpenFolder() out"}),
               texts());

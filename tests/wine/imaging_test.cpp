@@ -14,7 +14,7 @@
 #include "KsImgPDF/PdfWriter.h"
 #include "TestEnv.h"
 #include "TestPages.h"
-#include "scan/imaging/Imaging.h"
+#include "imaging/Imaging.h"
 #include "support/UniqueResource.h"
 
 using namespace imaging;

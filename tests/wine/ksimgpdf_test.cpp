@@ -11,7 +11,7 @@
 
 #include "TestEnv.h"
 #include "TestPages.h"
-#include "scan/imaging/Imaging.h"
+#include "imaging/Imaging.h"
 #include "support/ModuleBinding.h"
 
 using testenv::ScopedEnv;

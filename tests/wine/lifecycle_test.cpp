@@ -53,12 +53,6 @@ Lines join(std::initializer_list<Lines> parts) {
     return all;
 }
 
-bool contains(const Lines& lines, const std::string& wanted) {
-    for (const std::string& line : lines)
-        if (line == wanted) return true;
-    return false;
-}
-
 }  // namespace
 
 TEST(Lifecycle, TraceOfLoadStartAndRelease) {

@@ -11,7 +11,7 @@
 
 #include "FctlHarness.h"
 #include "PaperPortStandIn.h"
-#include "fax_launch/PaperPortApp.h"
+#include "shell/PaperPortApp.h"
 
 using namespace testenv;
 using paperport::DesktopAnswer;

@@ -42,10 +42,6 @@ Lines afterBanner(const Lines& all, const std::string& action, std::size_t n) {
     return Lines(banner + 1, banner + 1 + static_cast<std::ptrdiff_t>(n));
 }
 
-bool contains(const Lines& lines, const std::string& wanted) {
-    return std::find(lines.begin(), lines.end(), wanted) != lines.end();
-}
-
 bool anyStartsWith(const Lines& lines, const std::string& prefix) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
 }

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "ScanIFFixture.h"
-#include "scan/imaging/Imaging.h"
+#include "imaging/Imaging.h"
 
 using namespace scanif_test;
 using testenv::ScopedEnv;

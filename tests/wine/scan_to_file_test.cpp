@@ -11,7 +11,7 @@
 
 #include "ImageReadBack.h"
 #include "ScanToFixture.h"
-#include "scan/imaging/Imaging.h"
+#include "imaging/Imaging.h"
 
 using namespace scanto_test;
 using testenv::ScopedEnv;

@@ -36,9 +36,7 @@ std::string hexText(std::int32_t value) {
     return text;
 }
 
-bool contains(const Lines& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
+using testenv::contains;
 long countOf(const Lines& lines, const std::string& line) { return std::count(lines.begin(), lines.end(), line); }
 bool anyStartsWith(const Lines& lines, const std::string& head) {
     return std::any_of(lines.begin(), lines.end(), [&head](const std::string& l) { return l.rfind(head, 0) == 0; });

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "scan/ScanFileInfo.h"
-#include "scan/imaging/Savers.h"
+#include "imaging/Savers.h"
 
 namespace bench {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "scan/imaging/RowReader.h"
+#include "imaging/RowReader.h"
 
 namespace bench {
 namespace {

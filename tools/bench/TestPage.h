@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "scan/imaging/Imaging.h"
+#include "imaging/Imaging.h"
 
 namespace bench {
 

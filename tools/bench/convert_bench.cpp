@@ -16,7 +16,7 @@
 #include "Stages.h"
 #include "TestPage.h"
 #include "scan/ScanFileInfo.h"
-#include "scan/imaging/Imaging.h"
+#include "imaging/Imaging.h"
 #include "support/ModuleBinding.h"
 
 namespace {
