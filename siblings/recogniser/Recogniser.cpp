@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace recogniser {
 
@@ -75,7 +76,12 @@ std::unique_ptr<Recogniser> Recogniser::open(const std::string& languageName) {
     // for debug pictures); none of that concerns a page handed over in memory.
     setMsgSeverity(L_SEVERITY_NONE);
     auto api = std::make_unique<tesseract::TessBaseAPI>();
-    if (api->Init(modelFolder().c_str(), modelOf(languageName)->c_str(), tesseract::OEM_LSTM_ONLY) != 0)
+    // The word list stays; the frequent-word, punctuation, number and bigram lists halve the
+    // model's loading (190 to 90 ms under Wine) and changed no word of the benchmark's pages.
+    std::vector<std::string> names = {"load_freq_dawg", "load_punc_dawg", "load_number_dawg", "load_bigram_dawg"};
+    std::vector<std::string> values(names.size(), "0");
+    if (api->Init(modelFolder().c_str(), modelOf(languageName)->c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &names,
+                  &values, false) != 0)
         return nullptr;
     // The page as a whole, columns and blocks found by layout analysis (the C API's default
     // is one uniform block).
