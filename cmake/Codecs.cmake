@@ -1,25 +1,19 @@
 # The image codecs as codecs::jpeg, codecs::tiff and codecs::png. For Windows they are static
-# libraries cross-built from Debian's sources by tools/build-codecs.sh into the build tree
-# (once; later configures find them there); natively they are Debian's -dev packages.
+# libraries cross-built from Debian's sources by tools/build-codecs.sh as a step of the build
+# (cmake/DebSource.cmake); natively they are Debian's -dev packages.
 if(WIN32)
-  execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/tools/build-codecs.sh ${CMAKE_BINARY_DIR}
-                  RESULT_VARIABLE codecs_result)
-  if(NOT codecs_result EQUAL 0)
-    message(FATAL_ERROR "tools/build-codecs.sh failed (${codecs_result})")
-  endif()
-  set(codecs_dir ${CMAKE_BINARY_DIR}/codecs/install)
+  include(${CMAKE_CURRENT_LIST_DIR}/DebSource.cmake)
+  fctl_deb_source_build(codecs
+      SCRIPT ${PROJECT_SOURCE_DIR}/tools/build-codecs.sh
+      PACKAGES libjpeg-turbo tiff libpng1.6
+      OUTPUTS lib/libjpeg.a lib/libtiff.a lib/libpng16.a
+              include/jpeglib.h include/jconfig.h include/jmorecfg.h include/jerror.h
+              include/tiff.h include/tiffio.h include/tiffconf.h include/tiffvers.h
+              include/png.h include/pngconf.h include/pnglibconf.h)
   find_library(FCTL_MINGW_ZLIB NAMES libz.a REQUIRED)
-
-  function(fctl_import_codec name library)
-    add_library(codecs::${name} STATIC IMPORTED)
-    set_target_properties(codecs::${name} PROPERTIES
-        IMPORTED_LOCATION ${codecs_dir}/lib/${library}
-        INTERFACE_INCLUDE_DIRECTORIES ${codecs_dir}/include
-        INTERFACE_LINK_LIBRARIES "${ARGN}")
-  endfunction()
-  fctl_import_codec(jpeg libjpeg.a)
-  fctl_import_codec(tiff libtiff.a)
-  fctl_import_codec(png libpng16.a ${FCTL_MINGW_ZLIB})
+  fctl_deb_source_import(codecs::jpeg codecs libjpeg.a)
+  fctl_deb_source_import(codecs::tiff codecs libtiff.a)
+  fctl_deb_source_import(codecs::png codecs libpng16.a ${FCTL_MINGW_ZLIB})
 else()
   find_package(JPEG REQUIRED)
   find_package(TIFF REQUIRED)

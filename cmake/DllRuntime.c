@@ -36,7 +36,9 @@ int __real___mingwthr_key_dtor(DWORD key, void (*destructor)(void*));
 int __real___mingwthr_remove_key_dtor(DWORD key);
 int __real___gthr_win32_key_delete(DWORD key);
 
-/* Only a handful are ever made; one past the table is registered untracked, as it comes. */
+/* Only a handful are ever made (the emulated thread-locals' one, per load). A key past the
+ * table is refused, loudly, rather than left behind at unload: it is not registered and the
+ * call fails as the runtime's own does when it runs out of memory. */
 enum { kMaxTrackedKeys = 16 };
 struct tracked_key {
     DWORD key;
@@ -86,7 +88,11 @@ int __wrap___mingwthr_key_dtor(DWORD key, void (*destructor)(void*)) {
     while (slot < kMaxTrackedKeys && tracked_keys[slot].used) ++slot;
     if (slot < kMaxTrackedKeys) tracked_keys[slot] = (struct tracked_key){key, destructor, 1};
     unlock_tracked();
-    if (slot == kMaxTrackedKeys) return __real___mingwthr_key_dtor(key, destructor);
+    if (slot == kMaxTrackedKeys) {
+        OutputDebugStringA("DllRuntime: more than 16 thread-local keys with a destructor in one DLL; "
+                           "the key is refused (raise kMaxTrackedKeys in cmake/DllRuntime.c)\n");
+        return -1;
+    }
     const int result = __real___mingwthr_key_dtor(key, trampolines[slot]);
     if (result != 0) tracked_keys[slot].used = 0;
     return result;

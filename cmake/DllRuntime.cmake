@@ -19,6 +19,24 @@ foreach(lang C CXX)
            "${CMAKE_${lang}_CREATE_SHARED_LIBRARY}")
 endforeach()
 
+# DllRuntime.c wraps internals of the runtime: configure stops on a compiler or runtime it was
+# not tested with, or one that lacks them. Checked once per driver.
+if(NOT FCTL_DLL_RUNTIME_CHECKED STREQUAL fctl_win32_driver)
+    set(check_dir ${CMAKE_BINARY_DIR}/CMakeFiles/dll-runtime-check)
+    file(MAKE_DIRECTORY ${check_dir})
+    execute_process(COMMAND ${fctl_win32_driver} -shared -static -o ${check_dir}/check.dll
+                            ${CMAKE_CURRENT_LIST_DIR}/DllRuntimeCheck.cpp
+                    RESULT_VARIABLE check_result OUTPUT_VARIABLE check_output ERROR_VARIABLE check_output)
+    if(NOT check_result EQUAL 0)
+        string(REGEX MATCHALL "#error \"[^\"]*\"|undefined reference to `[^']*'" reasons "${check_output}")
+        list(REMOVE_DUPLICATES reasons)
+        list(JOIN reasons "\n  " reasons)
+        file(WRITE ${check_dir}/check.log "${check_output}")
+        message(FATAL_ERROR "cmake/DllRuntime.c does not fit ${fctl_win32_driver}:\n  ${reasons}\n(the compiler's words: ${check_dir}/check.log)")
+    endif()
+    set(FCTL_DLL_RUNTIME_CHECKED ${fctl_win32_driver} CACHE INTERNAL "")
+endif()
+
 # An object library, not an archive: the unwinder's registration refers to the wrappers only
 # weakly, and a weak reference pulls nothing out of an archive. From an archive the wrappers
 # were left out, the DLL's exception frames went unregistered and any exception thrown in a

@@ -11,7 +11,8 @@
  * The stand-in in this repository appends one line per TraceWrite to the file named by the
  * environment variable KSDBGOUT_LOG, else to KsDbgOut.log beside the DLL:
  *   HH:MM:SS.mmm <TAB> level as 8 hex digits <TAB> tag <TAB> text
- * KSDBGOUT_OPEN_RESULT, when set, is the value DebugOpen returns (for tests).
+ * KSDBGOUT_OPEN_RESULT, when set, is the value DebugOpen returns (for tests). The file is
+ * named when DebugOpen opens it and stays open, not deletable, until the last DebugClose.
  */
 #ifndef KSDBGOUT_H
 #define KSDBGOUT_H

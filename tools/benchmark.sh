@@ -2,9 +2,11 @@
 # Conversion benchmark: N scanned A4 pages at 300 dpi (colour, grey and 1-bit in turn)
 # converted by the library's own path under Wine and by native tools, then one table of
 # pages per second, ratios and targets. A measurement, not a test: nothing fails on a miss.
-# Then the card copy (tools/bench/card-copy.sh): BENCH_CARD_FILES photos (default 2000)
-# through the Copy button in both layouts against cp -r. Last the recognition of the OCR engines
-# (tools/bench/ocr.sh): word accuracy and seconds a page.
+# Then the trace line rate (tools/bench/trace-rate.sh), the button path
+# (tools/bench/button-path.sh, BENCH_BUTTON_PAGES pages, default 10), and the card copy
+# (tools/bench/card-copy.sh): BENCH_CARD_FILES photos (default 2000) through the Copy button
+# in both layouts against cp -r. Last the recognition of the OCR engines (tools/bench/ocr.sh):
+# word accuracy and seconds a page.
 # Usage: tools/benchmark.sh [N]   (default 20, at least 3; MB here are 10^6 bytes)
 # BENCH_BUILD_DIR builds elsewhere than the windows preset's folder.
 set -euo pipefail
@@ -18,8 +20,9 @@ fi
 
 "$repo/tools/install-deps.sh"
 
-# The conversion's own program; the panel host and the stand-ins the card copy runs with.
-targets="convert_bench ksqdMCtl ksqddctl ksqdsrch"
+# The conversion's and the trace rate's own programs; the panel host and the stand-ins the
+# button path and the card copy run with.
+targets="convert_bench trace_bench main_job"
 build=${BENCH_BUILD_DIR:-}
 if [ -z "$build" ]; then
   build=$repo/build/windows
@@ -132,6 +135,9 @@ BENCH_CORES=$(nproc) awk -F'\t' '
       printf "%-7s %-9s %7.1f %8.1f %7.1f %7.1f %6.1f %7.1f\n", s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9]
     }
   }' "$work/ours.txt" "$work/theirs.txt"
+
+"$repo/tools/bench/trace-rate.sh" "$build" "$prefix"
+"$repo/tools/bench/button-path.sh" "$build" "$prefix" "${BENCH_BUTTON_PAGES:-10}"
 
 # The card copy: the shell's copy shows its progress window, so it runs with a display.
 if [ -n "${DISPLAY:-}" ]; then

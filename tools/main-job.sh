@@ -9,14 +9,8 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
 # Quiet when it works; the compiler's (or CMake's) own words when it does not.
-build_log=build/main-job-build.log
-mkdir -p build
-if ! { cmake --preset windows && cmake --build --preset windows --target main_job -j "${FCTL_JOBS:-$(nproc)}"; } \
-     >"$build_log" 2>&1; then
-  echo "== The build failed ($build_log):" >&2
-  if grep -q '^FAILED:' "$build_log"; then sed -n '/^FAILED:/,$p' "$build_log" >&2; else cat "$build_log" >&2; fi
-  exit 1
-fi
+tools/quiet.sh build/main-job-configure.log cmake --preset windows
+tools/quiet.sh build/main-job-build.log cmake --build --preset windows --target main_job -j "${FCTL_JOBS:-$(nproc)}"
 
 run=$PWD/build/windows/demo/run
 prefix=$PWD/build/windows/demo/wineprefix

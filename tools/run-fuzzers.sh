@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets natively (clang, ASan/UBSan) in build/fuzz and runs each for
-# a fixed time with a fixed seed; non-zero on a crash. The short runs of the test command
-# start from the kept corpus in tests/fuzz/corpus (and the seeds) and write nothing there.
-# With --keep (the longer fuzzing, not part of the test command) the targets run side by
-# side, each adding what reaches new coverage to tests/fuzz/corpus/NAME, which is then
-# merged down to the units that keep that coverage; each prints its executions and coverage.
-# Usage: run-fuzzers.sh [seconds per target, default 15] [--keep]; FCTL_FUZZ_BUILD picks
-# another build dir, FCTL_JOBS the build's parallel jobs.
+# Builds the libFuzzer targets natively (clang, ASan/UBSan) in build/fuzz (quietly) and runs
+# them side by side, each for a fixed time with a fixed seed; non-zero on a crash. Each prints
+# its executions and coverage, and BUILD/results.tsv gets "NAME<TAB>passed|failed" lines.
+# The short runs of the test command start from the kept corpus in tests/fuzz/corpus (and the
+# seeds) and write nothing there. With --keep (the longer fuzzing, not part of the test
+# command) each adds what reaches new coverage to tests/fuzz/corpus/NAME, which is then
+# merged down to the units that keep that coverage.
+# Usage: run-fuzzers.sh [seconds per target, default 15] [--keep], or run-fuzzers.sh --build
+# to build only; FCTL_FUZZ_BUILD picks another build dir, FCTL_JOBS the build's parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-15}
@@ -14,9 +15,10 @@ keep=0
 [ "${2:-}" != --keep ] || keep=1
 build=${FCTL_FUZZ_BUILD:-build/fuzz}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFCTL_FUZZ=ON -DFCTL_SANITIZE=ON >/dev/null
-cmake --build "$build" --target fctl_fuzzers -j "${FCTL_JOBS:-$(nproc)}"
+tools/quiet.sh "$build/configure.log" cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFCTL_FUZZ=ON -DFCTL_SANITIZE=ON
+tools/quiet.sh "$build/build.log" cmake --build "$build" --target fctl_fuzzers -j "${FCTL_JOBS:-$(nproc)}"
+[ "$seconds" != --build ] || exit 0
 
 # Runs one target; its log is FINDINGS/last-run.log.
 fuzz_one() {  # fuzzer
@@ -62,19 +64,13 @@ fuzzers=()
 for fuzzer in "$build"/fuzzers/*; do
   [ -x "$fuzzer" ] && fuzzers+=("$fuzzer")
 done
-if [ $keep = 1 ]; then
-  pids=()
-  for fuzzer in "${fuzzers[@]}"; do fuzz_one "$fuzzer" & pids+=($!); done
-  for i in "${!fuzzers[@]}"; do
-    rc=0; wait "${pids[$i]}" || rc=1
-    report "${fuzzers[$i]}" $rc
-    [ $rc = 0 ] || status=1
-  done
-else
-  for fuzzer in "${fuzzers[@]}"; do
-    rc=0; fuzz_one "$fuzzer" || rc=1
-    report "$fuzzer" $rc
-    [ $rc = 0 ] || status=1
-  done
-fi
+pids=()
+for fuzzer in "${fuzzers[@]}"; do fuzz_one "$fuzzer" & pids+=($!); done
+: >"$build/results.tsv"
+for i in "${!fuzzers[@]}"; do
+  rc=0; wait "${pids[$i]}" || rc=1
+  report "${fuzzers[$i]}" $rc
+  printf '%s\t%s\n' "$(basename "${fuzzers[$i]}")" "$([ $rc = 0 ] && echo passed || echo failed)" >>"$build/results.tsv"
+  [ $rc = 0 ] || status=1
+done
 exit $status

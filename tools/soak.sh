@@ -18,8 +18,8 @@ tools/install-deps.sh
 source tools/demo/common.sh
 presses_total=${1:-1000}
 
-cmake --preset windows >/dev/null
-cmake --build --preset windows --target main_job -j "${FCTL_JOBS:-$(nproc)}" >/dev/null
+tools/quiet.sh build/soak-configure.log cmake --preset windows
+tools/quiet.sh build/soak-build.log cmake --build --preset windows --target main_job -j "${FCTL_JOBS:-$(nproc)}"
 
 run=$PWD/build/windows/soak/run
 prefix=$PWD/build/windows/demo/wineprefix

@@ -1,10 +1,13 @@
 // Trace writer: appends one line per call to a log file, for people reading a run and for
-// tests checking exact lines and levels.
+// tests checking exact lines and levels. The log stays open from the first DebugOpen to the
+// last DebugClose, and each line is one write straight to the file: nothing is held back
+// that a reader or a crash could miss. Callers serialise their calls (the trace lock).
 #include <windows.h>
 
 #include <KsDbgOut.h>
 
 #include "common/ExportTypes.h"
+#include "common/Handles.h"
 #include "common/StandInFiles.h"
 
 #include <cstdio>
@@ -36,28 +39,44 @@ std::string format(const char* fmt, va_list args) {
     }
 }
 
-// One append per line keeps the lines of concurrent writers whole.
+std::string logPath() { return standin::configuredPath("KSDBGOUT_LOG", "KsDbgOut.log"); }
+
+struct Session {
+    standin::OwnedHandle log;  // closed at unload at the latest
+    int opens = 0;
+};
+Session g_session;
+
+// One append per line keeps the lines of concurrent writers whole. Outside a session the
+// log is opened for the line.
 void appendLine(const std::string& line) {
-    standin::appendToFile(standin::configuredPath("KSDBGOUT_LOG", "KsDbgOut.log"), line + "\r\n");
+    if (g_session.log)
+        standin::writeAll(g_session.log.get(), line + "\r\n");
+    else
+        standin::appendToFile(logPath(), line + "\r\n");
 }
 
 // Session markers carry no level, so readers of trace lines can tell them apart.
-int marker(const char* tag, const char* what) {
-    appendLine(prefix("--------", tag) + what);
-    return 0;
-}
+void marker(const char* tag, const char* what) { appendLine(prefix("--------", tag) + what); }
 
 }  // namespace
 
 extern "C" {
 
 int __cdecl DebugOpen(const char* tag) {
-    marker(tag, "DebugOpen");
     std::string forced = standin::envValue("KSDBGOUT_OPEN_RESULT");
-    return forced.empty() ? 1 : std::atoi(forced.c_str());
+    const int result = forced.empty() ? 1 : std::atoi(forced.c_str());
+    // Not opened: no DebugClose will come to close it.
+    if (result != 0 && g_session.opens++ == 0) g_session.log.reset(standin::openForAppend(logPath()));
+    marker(tag, "DebugOpen");
+    return result;
 }
 
-int __cdecl DebugClose(const char* tag) { return marker(tag, "DebugClose"); }
+int __cdecl DebugClose(const char* tag) {
+    marker(tag, "DebugClose");
+    if (g_session.opens > 0 && --g_session.opens == 0) g_session.log.reset();
+    return 0;
+}
 
 int __cdecl DumpWrite(const char* tag, unsigned level, const void* data, unsigned size) {
     char levelText[16];

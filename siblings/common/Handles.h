@@ -10,18 +10,21 @@ namespace standin {
 
 class OwnedHandle {
 public:
-    explicit OwnedHandle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-    ~OwnedHandle() {
-        if (handle_) CloseHandle(handle_);
-    }
+    OwnedHandle() = default;
+    explicit OwnedHandle(HANDLE handle) { reset(handle); }
+    ~OwnedHandle() { reset(); }
     OwnedHandle(const OwnedHandle&) = delete;
     OwnedHandle& operator=(const OwnedHandle&) = delete;
 
     explicit operator bool() const { return handle_ != nullptr; }
     HANDLE get() const { return handle_; }
+    void reset(HANDLE handle = nullptr) {
+        if (handle_) CloseHandle(handle_);
+        handle_ = handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+    }
 
 private:
-    HANDLE handle_;
+    HANDLE handle_ = nullptr;
 };
 
 // Empty when the block cannot be locked; a block that is not ours stays allocated.

@@ -43,20 +43,25 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return text;
 }
 
-bool appendToFile(const std::string& path, std::string_view text) {
-    // Another writer may hold the file for a moment: an open refused for sharing is retried.
+void* openForAppend(const std::string& path) {
     for (int attempt = 0; attempt < 50; ++attempt) {
-        OwnedHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file) {
-            DWORD written = 0;
-            return WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                   written == text.size();
-        }
-        if (GetLastError() != ERROR_SHARING_VIOLATION) return false;
+        HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) return file;
+        if (GetLastError() != ERROR_SHARING_VIOLATION) return nullptr;
         Sleep(20);
     }
-    return false;
+    return nullptr;
+}
+
+bool writeAll(void* file, std::string_view text) {
+    DWORD written = 0;
+    return WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
+}
+
+bool appendToFile(const std::string& path, std::string_view text) {
+    OwnedHandle file(openForAppend(path));
+    return file && writeAll(file.get(), text);
 }
 
 void debugNote(const std::string& text) { OutputDebugStringA((text + "\n").c_str()); }

@@ -1,9 +1,8 @@
-// Copying the card's pictures: checks, the two walks over the card, the target paths and one
-// shell copy of all of them.
+// Copying the card's pictures: the two walks over the card, the target paths and the date
+// folders; the checks and the shell copy have files of their own.
 #include <windows.h>
-#include <io.h>
-#include <shellapi.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -24,9 +23,16 @@ using text::terminated;
 
 namespace {
 
-constexpr FILEOP_FLAGS kCopyFlags = FOF_MULTIDESTFILES | FOF_ALLOWUNDO | FOF_NOCONFIRMMKDIR | FOF_NO_CONNECTED_ELEMENTS;
-static_assert(kCopyFlags == 0x2241);
-constexpr int kReadAccess = 4;
+static_assert(card::kShellPathLen == MAX_PATH);
+
+std::uint64_t ticks(const FILETIME& time) {
+    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+card::Entry kindOf(DWORD attributes) {
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return card::Entry::File;
+    return attributes & FILE_ATTRIBUTE_REPARSE_POINT ? card::Entry::Link : card::Entry::Folder;
+}
 
 // The card as the walk sees it, through the file system's own search.
 class CardFolder {
@@ -40,50 +46,38 @@ public:
         win::UniqueFind search(FindFirstFileA(pattern, &entry));
         if (!search) return;
         do
-            visit(text::fieldText(entry.cFileName, sizeof entry.cFileName),
-                  (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+            visit(text::fieldText(entry.cFileName, sizeof entry.cFileName), kindOf(entry.dwFileAttributes),
+                  ticks(entry.ftLastWriteTime));
         while (FindNextFileA(search.get(), &entry));
     }
+    static bool isLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }
     void listed(const char* path) { FCTL_DETAIL("Found copy Source File-Path=%s", path); }
-    void skipped(const char* folder, std::string_view name) {
-        FCTL_DETAIL("Path too long, not copied: %s%.*s", folder, static_cast<int>(name.size()), name.data());
+    void skipped(const char* folder, std::string_view name, card::Skip why) {
+        const int length = static_cast<int>(name.size());
+        switch (why) {
+            case card::Skip::TooLong:
+                FCTL_DETAIL("Path too long, not copied: %s%.*s", folder, length, name.data());
+                break;
+            case card::Skip::Unsafe:
+                FCTL_DETAIL("Name reaches outside its folder, not copied: %s%.*s", folder, length, name.data());
+                break;
+            case card::Skip::NotCreatable:
+                FCTL_DETAIL("Name Windows cannot create, not copied: %s%.*s", folder, length, name.data());
+                break;
+            case card::Skip::Link:
+                FCTL_DETAIL("Folder is a link, not entered: %s%.*s", folder, length, name.data());
+                break;
+        }
     }
     void listFull(int count) { FCTL_DETAIL("Copy Source File List is full at %d files.", count); }
 };
 
-using PathList = std::unique_ptr<char[]>;
-
-// Zero-filled; empty when there is no memory for it.
-PathList zeroedList(int count) {
-    const std::size_t room = card::listRoom(count);
-    return room ? PathList(new (std::nothrow) char[room]()) : PathList();
-}
-
-bool volumeAnswers(const char* drive) {
-    return GetVolumeInformationA(drive, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0) != FALSE;
+template <class T>
+std::unique_ptr<T[]> zeroed(std::size_t count) {
+    return count ? std::unique_ptr<T[]>(new (std::nothrow) T[count]()) : std::unique_ptr<T[]>();
 }
 
 }  // namespace
-
-ResultCode Cardloft::CheckCopyEnds(const char* drive, const char* destination) {
-    if (!volumeAnswers(drive)) return rc::NoCardInSlot;
-    if (!FileCtrl::PathExists(destination)) {
-        FCTL_DETAIL("Copy Target Folder is not exist. Make Folder.");
-        if (FileCtrl::MakeFolder(destination) != rc::Ok) {
-            FCTL_ERROR("Make Folder Failed.");
-            return rc::CopyFolderNotMade;
-        }
-    }
-    if (!FileCtrl::CheckFolderAccess(destination)) {
-        FCTL_ERROR("Can not access Target Folder.");
-        return rc::CopyFolderNotWritable;
-    }
-    if (_access(drive, kReadAccess) != 0) {
-        FCTL_ERROR("Media Card access unable.");
-        return rc::CardNotReadable;
-    }
-    return rc::Ok;
-}
 
 ResultCode Cardloft::CopyCLTtoFolder(HWND window, const CLTInfo& info) {
     MethodTrace trace("Cardloft::CopyCLTtoFolder");
@@ -103,46 +97,37 @@ ResultCode Cardloft::CopyCLTtoFolder(HWND window, const CLTInfo& info) {
         return rc::NoCardFiles;
     }
     FCTL_DETAIL("Copy Source File Count is %d", count);
-    PathList sources = zeroedList(count);
-    if (!sources) {
+    auto sources = zeroed<char>(card::listRoom(count));
+    // Date folders are named from the walk's own record of each file's last change.
+    auto times = zeroed<std::uint64_t>(info.TimeStampMode == 1 ? static_cast<std::size_t>(count) : 0);
+    if (!sources || (info.TimeStampMode == 1 && !times)) {
         FCTL_ERROR(" Failed Memory Alloc.");
         return rc::OutOfMemory;
     }
     FCTL_DETAIL("Make Copy Source File List.");
     // Room for what the counting pass found: files that appeared since are left out.
     card::PackedListWriter sourceList(sources.get(), card::listRoom(count), count);
-    card::SourceWalk<CardFolder> listing(card, info, &sourceList);
+    card::SourceWalk<CardFolder> listing(card, info, &sourceList, times.get());
     listing.walk(searchFolder);
     sourceList.close();
     count = listing.count();
     if (count <= 0) return rc::Ok;
 
     FCTL_DETAIL("Make Copy Target File List.");
-    PathList targets = zeroedList(count);
+    auto targets = zeroed<char>(card::listRoom(count));
     if (!targets) {
         FCTL_ERROR(" Failed Memory Alloc.");
         return rc::OutOfMemory;
     }
-    if (ResultCode result = MakeCopyTargetList(targets.get(), sources.get(), count, info); result != rc::Ok)
+    if (ResultCode result = MakeCopyTargetList(targets.get(), sources.get(), times.get(), count, info);
+        result != rc::Ok)
         return result;
     if (count <= 0) return rc::Ok;
-
-    FCTL_DETAIL("Start CLT File Copy.");
-    SHFILEOPSTRUCTA copy{};
-    copy.hwnd = window;
-    copy.wFunc = FO_COPY;
-    copy.pFrom = sources.get();
-    copy.pTo = targets.get();
-    copy.fFlags = static_cast<FILEOP_FLAGS>(kCopyFlags | (info.CopyOverWrite ? FOF_NOCONFIRMATION : 0));
-    const int shell = SHFileOperationA(&copy);
-    if (shell != 0) {
-        FCTL_ERROR("Copy File  not succeed. SHFileOperation Return = %d.", shell);
-        return rc::CardCopyFailed;
-    }
-    return rc::Ok;
+    return CopyListed(window, sources.get(), targets.get(), count, info.CopyOverWrite != 0);
 }
 
-ResultCode Cardloft::MakeCopyTargetList(char* targets, char* sources, int& count, const CLTInfo& info) {
+ResultCode Cardloft::MakeCopyTargetList(char* targets, char* sources, const std::uint64_t* times, int& count,
+                                        const CLTInfo& info) {
     const auto destination = terminated(info.DestinationFolder);
     card::PackedListWriter targetList(targets, card::listRoom(count), count);
     ResultCode result = rc::Ok;
@@ -158,12 +143,14 @@ ResultCode Cardloft::MakeCopyTargetList(char* targets, char* sources, int& count
         char target[kPathLen] = {};
         bool fits = false;
         if (info.TimeStampMode == 1) {
-            result = MakeTimeStampFolderPath(folder, source, info);
+            result = MakeTimeStampFolderPath(folder, times[n], info);
             fits = result == rc::Ok && folder[0] != '\0' && card::joinPath(target, folder, parts.name);
         } else {
             if (info.DateNamedFolder == 1) MakeDateFolderPath(folder);
             fits = folder[0] != '\0' && card::keptLayoutTarget(target, folder, parts.folder, parts.name);
         }
+        // The shell's ANSI copy takes no longer path.
+        fits = fits && std::strlen(target) < card::kShellPathLen;
         if (fits) {
             FCTL_DETAIL("Copy Source File-Path      = %s", source);
             FCTL_DETAIL("Copy Destination File-Path = %s", target);
@@ -181,16 +168,14 @@ ResultCode Cardloft::MakeCopyTargetList(char* targets, char* sources, int& count
     return result;
 }
 
-ResultCode Cardloft::MakeTimeStampFolderPath(char (&output)[kPathLen], const char* source, const CLTInfo& info) {
+ResultCode Cardloft::MakeTimeStampFolderPath(char (&output)[kPathLen], std::uint64_t written,
+                                             const CLTInfo& info) {
     MethodTrace trace("Cardloft::MakeTimeStampFolderPath");
-    FILETIME created, accessed, written;
-    {
-        win::UniqueHandle file(CreateFileA(source, 0, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file || !GetFileTime(file.get(), &created, &accessed, &written)) return rc::CardFileTimeUnread;
-    }
-    // The date of the last change in UTC, as the file system keeps it.
+    const FILETIME time{static_cast<DWORD>(written), static_cast<DWORD>(written >> 32)};
+    // The date of the last change in UTC, as the file system keeps it; a time before 1601
+    // has no calendar date.
     SYSTEMTIME date;
-    if (!FileTimeToSystemTime(&written, &date)) return rc::CardFileTimeUnread;
+    if (!FileTimeToSystemTime(&time, &date)) return rc::CardFileTimeUnread;
     char digits[file_names::kDateTextLen] = {};
     if (!GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &date, nullptr, digits, sizeof digits)) digits[0] = '\0';
     file_names::PadDateFields(digits, sizeof digits);

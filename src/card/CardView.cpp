@@ -42,8 +42,6 @@ ResultCode Cardloft::CopyCLTto(HWND window, const CLTInfo& record) {
     CLTInfo info = record;  // the drive path is found into this copy
     ResultCode result = GetCLTDrive(info);
     if (result == rc::Ok) result = CopyCLTtoFolder(window, info);
-    // The shell has shown its own error, or the user cancelled: nothing more to report.
-    if (result == rc::CardCopyFailed) return rc::Ok;
     if (info.OpenDestFolder) {
         if (result != rc::Ok) return result;
         char folder[kPathLen];

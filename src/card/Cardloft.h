@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 #include "model/ActionRecords.h"
 #include "model/ResultCode.h"
 #include "support/VersionInfo.h"
@@ -27,8 +29,12 @@ private:
     ResultCode CheckCopyEnds(const char* drive, const char* destination);
     // Fills the target list and, where a destination does not fit its buffer, drops that
     // pair from both lists; count becomes the number of pairs kept.
-    ResultCode MakeCopyTargetList(char* targets, char* sources, int& count, const CLTInfo& info);
-    ResultCode MakeTimeStampFolderPath(char (&output)[kPathLen], const char* source, const CLTInfo& info);
+    // times: each source's last-write time, in date mode.
+    ResultCode MakeCopyTargetList(char* targets, char* sources, const std::uint64_t* times, int& count,
+                                  const CLTInfo& info);
+    ResultCode MakeTimeStampFolderPath(char (&output)[kPathLen], std::uint64_t written, const CLTInfo& info);
+    // The shell copy of the listed pairs; 0x401011 when it did not copy them all.
+    ResultCode CopyListed(HWND window, const char* sources, const char* targets, int count, bool overwrite);
     ResultCode MakeDateFolderPath(char (&output)[kPathLen]);
 
     ResultCode ViewCopiedFolder(HWND window, const CLTInfo& info);

@@ -52,7 +52,63 @@ private:
     bool fits_ = true;
 };
 
+constexpr std::array<std::string_view, 4> kDeviceNames = {"CON", "PRN", "AUX", "NUL"};
+constexpr std::array<std::string_view, 2> kNumberedDevices = {"COM", "LPT"};
+
+bool isDeviceName(std::string_view name) {
+    // The device is meant whatever follows the first dot, and blanks before it do not count.
+    std::string_view base = name.substr(0, name.find('.'));
+    while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+    char upper[5] = {};
+    if (base.size() > 4) return false;
+    base.copy(upper, base.size());
+    file_names::ChangeCase(upper, 1);
+    const std::string_view word(upper, base.size());
+    for (std::string_view device : kDeviceNames)
+        if (word == device) return true;
+    for (std::string_view device : kNumberedDevices)
+        if (word.size() == 4 && word.substr(0, 3) == device && word[3] >= '1' && word[3] <= '9') return true;
+    return false;
+}
+
 }  // namespace
+
+std::optional<Skip> nameProblem(std::string_view name, LeadByte isLeadByte) {
+    if (name.empty() || name == "." || name == "..") return Skip::Unsafe;
+    std::optional<Skip> problem;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        // A double-byte character's second byte may be a backslash or a bar: it is part of the character.
+        if (isLeadByte && isLeadByte(c) && i + 1 < name.size()) {
+            ++i;
+            continue;
+        }
+        if (c == '\\' || c == '/' || c == ':') return Skip::Unsafe;
+        // '?' also stands for every character the ANSI code page lacks.
+        if (c < 0x20 || std::string_view("<>|\"?*").find(static_cast<char>(c)) != std::string_view::npos)
+            problem = Skip::NotCreatable;
+    }
+    if (name.back() == '.' || name.back() == ' ' || isDeviceName(name)) problem = Skip::NotCreatable;
+    return problem;
+}
+
+bool isUsableDestination(std::string_view folder) {
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (folder.size() >= 3 && isLetter(folder[0]) && folder[1] == ':' && folder[2] == '\\') return true;
+    // A share: two backslashes, then a server name that is not the device prefix's ? or .
+    return folder.size() >= 3 && folder.substr(0, 2) == "\\\\" && folder[2] != '\\' && folder[2] != '?' &&
+           folder[2] != '.';
+}
+
+std::string_view parentFolder(std::string_view path) {
+    if (path.size() > 3 && path.back() == '\\') path.remove_suffix(1);
+    const std::size_t slash = path.rfind('\\');
+    // A share's two leading backslashes, or no folder at all.
+    if (slash == std::string_view::npos || slash <= 1) return {};
+    const bool driveRoot = slash == 2 && path[1] == ':';
+    if (driveRoot && path.size() == 3) return {};
+    return path.substr(0, driveRoot ? 3 : slash);
+}
 
 int isCopyFileType(std::string_view fileName, const CLTInfo& info) {
     const std::size_t dot = fileName.rfind('.');

@@ -3,11 +3,37 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "model/ActionRecords.h"
 
 namespace card {
+
+// Longest path the ANSI shell copy and the ANSI search take, with its NUL (MAX_PATH).
+inline constexpr std::size_t kShellPathLen = 260;
+
+// Why an entry of the card is not copied.
+enum class Skip {
+    TooLong,       // its path, or a path within it, passes kShellPathLen
+    Unsafe,        // a name that would reach outside its folder: "\", "/", a drive, "." or ".."
+    NotCreatable,  // a name Windows cannot create: reserved characters or device names, a trailing dot or blank
+    Link,          // a folder that is a link: it may lead back into the card or anywhere else
+};
+
+// Skip::Unsafe, Skip::NotCreatable, or nothing for a name fit to be joined into a destination.
+// isLeadByte, when given, tells the first bytes of the code page's double-byte characters.
+using LeadByte = bool (*)(unsigned char);
+std::optional<Skip> nameProblem(std::string_view name, LeadByte isLeadByte = nullptr);
+
+// A destination the copy can use as written: drive-absolute (C:\Photos) or on a share
+// (\\server\share); never a device path (\\?\C:\Photos, \\.\C:) nor one relative to
+// what the host happens to have as its current folder or drive (Photos, C:Photos, \Photos).
+bool isUsableDestination(std::string_view folder);
+
+// The folder above a full path: C:\a\b and C:\a\b\ give C:\a, C:\a gives C:\; empty above a
+// drive's root or a share's server.
+std::string_view parentFolder(std::string_view path);
 
 // 1 when the name's extension (from its last dot, any case) is one of the chosen types:
 // .bmp, .jpg/.jpeg, .tif/.tiff, .pdf; 0 for every other name, one without an extension too.

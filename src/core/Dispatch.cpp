@@ -96,6 +96,24 @@ private:
     HWND window_;
 };
 
+// Holds the one press of the library for as long as it runs.
+class PressHold {
+public:
+    explicit PressHold(volatile LONG& running) : running_(running) {
+        held_ = InterlockedCompareExchange(&running_, 1, 0) == 0;
+    }
+    ~PressHold() {
+        if (held_) InterlockedExchange(&running_, 0);
+    }
+    PressHold(const PressHold&) = delete;
+    PressHold& operator=(const PressHold&) = delete;
+    bool held() const { return held_; }
+
+private:
+    volatile LONG& running_;
+    bool held_;
+};
+
 template <class Executor>
 ResultCode readThenRun(ResultCode readResult, Executor executor) {
     return readResult != rc::Ok ? readResult : executor();
@@ -107,6 +125,11 @@ ResultCode FunctionMain::DispatchFunction(HWND window, ButtonID buttonId) {
     MethodTrace trace("FunctionMain::DispatchFunction");
     FCTL_DETAIL("Window Handle = %d, ButtonID == %d", static_cast<int>(reinterpret_cast<std::intptr_t>(window)),
                 buttonId);
+    const PressHold press(pressRunning_);
+    if (!press.held()) {
+        FCTL_ERROR("ButtonID == %d refused: another press is running.", buttonId);
+        return rc::PressRunning;
+    }
     QDBtnItem item{};
     CLTParts parts{};
     DisabledWindow disabled(window);

@@ -33,6 +33,8 @@ public:
     ResultCode InitFunctionControl(HWND window);
     ResultCode DispatchFunction(HWND window, ButtonID buttonId);
     int ReleaseFunctionControl(std::int32_t hostValue);
+    // Start-up's printer exchange: 0, or NoPrinterDriver, which start-up does not fail on.
+    ResultCode SetInstalledPrinterDrivers();
 
     enum class Action : int;  // the action family of a button, defined with the dispatch table
 
@@ -47,7 +49,6 @@ private:
     ResultCode SetOCRLangIDToDataCtl(const OCRLANGTABLE* records, int count, std::int32_t ocrAppId, ButtonID buttonId);
     void ClearActionRecords();
     // Start-up: the installed printers to the data-control module; 0xC2108 without any.
-    ResultCode SetInstalledPrinterDrivers();
     ResultCode TransferPrtDriversToDataCtl(const char* names, int count, std::int32_t unused);
     static constexpr std::int32_t kPrinterListTag = 0x2000000;  // handed on, never read
     ResultCode RunAction(HWND window, Action action, ButtonID buttonId, const QDBtnItem& item,
@@ -110,4 +111,7 @@ private:
     AppVersion appVersion_{};
     ScanDriver scanDriver_{};
     LaunchInfo launchInfo_{};
+    // Non-zero while a press runs: a press that arrives meanwhile (from a message the running
+    // one dispatches, or from another thread) is turned away before it touches anything.
+    volatile LONG pressRunning_ = 0;
 };

@@ -9,6 +9,7 @@
 
 #include "files/FileNames.h"
 #include "model/ActionRecords.h"
+#include "model/PackedPaths.h"
 #include "model/ResultCode.h"
 
 class FileCtrl {
@@ -41,6 +42,24 @@ public:
     // Deletes the empty files among the first count packed paths of list: reserved names
     // whose page was never written.
     static void RemoveUnwritten(const char* list, int count);
+    // Deletes each of the first count packed pages of list that delivered(i) says reached its
+    // target; every other page that exists stays, named in the trace.
+    template <class Delivered>
+    static void SettlePages(const char* list, int count, Delivered delivered) {
+        const char* path = list;
+        for (int i = 0; i < count; ++i, path = NextPackedPath(path)) {
+            if (!*path) continue;
+            if (delivered(i))
+                DeleteFileTraced(path);
+            else
+                KeepPage(path);
+        }
+    }
+    static void SettlePages(const char* list, int count, bool delivered) {
+        SettlePages(list, count, [delivered](int) { return delivered; });
+    }
+    // Names a page that stays in the trace, when it exists.
+    static void KeepPage(const char* path);
     // Creates the folder and any missing parents; an existing path (even a file) is fine.
     // When one cannot be created, those this call created are removed again.
     static ResultCode MakeFolder(const char* path);

@@ -36,6 +36,11 @@ bool readProbe(const char* path) {
            text::fieldText(record, sizeof record) == kProbeText;
 }
 
+bool isFolder(const char* path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 }  // namespace
 
 bool FileCtrl::PathExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
@@ -57,6 +62,10 @@ void FileCtrl::RemoveUnwritten(const char* list, int count) {
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         if (data.nFileSizeHigh == 0 && data.nFileSizeLow == 0) DeleteFileTraced(path);
     }
+}
+
+void FileCtrl::KeepPage(const char* path) {
+    if (*path && PathExists(path)) FCTL_ERROR("Scanned page kept \"%s\".", path);
 }
 
 ResultCode FileCtrl::CheckFolderExists(char* path) {
@@ -86,7 +95,8 @@ ResultCode FileCtrl::MakeFolder(const char* path) {
     }
     for (int created = count - 1; created >= 0; --created) {
         text::copyTerminated(probe, sizeof probe, {folder, missing[created]});
-        if (CreateDirectoryA(probe, nullptr)) continue;
+        // Another panel may have made it since the look: a folder is what was wanted.
+        if (CreateDirectoryA(probe, nullptr) || (GetLastError() == ERROR_ALREADY_EXISTS && isFolder(probe))) continue;
         // No half-made tree is left behind, for a path too long to create for one.
         for (int made = created + 1; made < count; ++made) {
             text::copyTerminated(probe, sizeof probe, {folder, missing[made]});

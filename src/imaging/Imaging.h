@@ -89,10 +89,13 @@ int L_LoadBitmap(const char* path, Bitmap& bitmap) noexcept;
 
 void freeBitmap(Bitmap& bitmap) noexcept;
 
+class WorkerPool;
+
 struct SaveOptions {
     std::int32_t xResolution = 0;  // dots per inch written with the page; 0 keeps the bitmap's
     std::int32_t yResolution = 0;
     std::int32_t pageNumber = 1;   // from 1; written to TIFF pages saved with SaveAppendPage
+    WorkerPool* workers = nullptr; // kept for several saves; without one a save starts its own
 };
 
 // Saves the page by format code. bitsPerPixel 0 keeps the page's depth, except that JPEG

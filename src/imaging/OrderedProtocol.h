@@ -6,6 +6,8 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <memory>
+#include <new>
 
 #include "imaging/Imaging.h"
 #include "imaging/OrderedWork.h"
@@ -28,12 +30,7 @@ struct Shared {
     std::array<std::atomic<int>, kMostSlots> made{};  // set when the slot's item is there
     std::atomic<int> next{0};
     std::atomic<int> stop{0};
-};
-
-template <class Platform>
-struct Worker {
-    Shared<Platform>* shared;
-    int index;
+    std::atomic<int> joined{0};  // workers that came to this job, each its own index
 };
 
 // Makes the next item, once a free slot is taken: taking the nth free slot before the nth
@@ -51,12 +48,49 @@ bool makeNext(Shared<Platform>& shared, int worker) {
 }
 
 template <class Platform>
-void work(void* parameter) {
-    const auto& worker = *static_cast<const Worker<Platform>*>(parameter);
-    Shared<Platform>& shared = *worker.shared;
+void work(Shared<Platform>& shared, int worker) {
     for (;;) {
         shared.freeSlots.wait();
-        if (shared.stop.load() || !makeNext(shared, worker.index)) return;
+        if (shared.stop.load() || !makeNext(shared, worker)) return;
+    }
+}
+
+template <class Platform>
+void serve(void* pool);
+
+// The threads of a WorkerPool, waiting between jobs for a place on the next.
+template <class Platform>
+struct Pool {
+    typename Platform::Threads threads;
+    int started = 0;
+    typename Platform::Semaphore places{};  // places on the current job
+    typename Platform::Event jobDone{};     // the last worker has left the job
+    std::atomic<Shared<Platform>*> job{nullptr};
+    std::atomic<int> onJob{0};
+    std::atomic<int> quit{0};
+
+    // False when not a single thread could be had.
+    bool start(int wanted) {
+        if (!places.create(0) || !jobDone.create()) return false;
+        while (started < wanted && threads.start(serve<Platform>, this)) ++started;
+        return started > 0;
+    }
+    void end() {
+        quit.store(1);
+        places.post(started);
+        threads.joinAll();
+    }
+};
+
+template <class Platform>
+void serve(void* parameter) {
+    Pool<Platform>& pool = *static_cast<Pool<Platform>*>(parameter);
+    for (;;) {
+        pool.places.wait();
+        if (pool.quit.load()) return;
+        Shared<Platform>& shared = *pool.job.load();
+        work(shared, shared.joined.fetch_add(1));
+        if (pool.onJob.fetch_sub(1) == 1) pool.jobDone.set();
     }
 }
 
@@ -87,24 +121,38 @@ bool createSignals(Shared<Platform>& shared) {
 }
 
 template <class Platform>
-int run(OrderedJob& job, int count, int workers, int window) noexcept {
+int run(OrderedJob& job, int count, int workers, int window, Pool<Platform>* pool) noexcept {
     window = std::clamp(window, 1, kMostSlots);
     workers = std::clamp(workers, 0, kMostWorkers);
     Shared<Platform> shared{job, count, window};
-    if (workers == 0 || count < 2 || !createSignals(shared)) return runInTurn(job, count, window);
-    std::array<Worker<Platform>, kMostWorkers> parameters{};
-    typename Platform::Threads threads;
-    int started = 0;
-    for (; started < workers; ++started) {
-        parameters[std::size_t(started)] = Worker<Platform>{&shared, started};
-        if (!threads.start(work<Platform>, &parameters[std::size_t(started)])) break;
-    }
     // Without a single worker the caller makes the items itself.
-    const int result = started ? consumeAll(shared, workers) : runInTurn(job, count, window);
+    const int helpers = pool ? std::min(workers, pool->started) : 0;
+    if (helpers == 0 || count < 2 || !createSignals(shared)) return runInTurn(job, count, window);
+    pool->job.store(&shared);
+    pool->onJob.store(helpers);
+    pool->places.post(helpers);
+    const int result = consumeAll(shared, workers);
     shared.stop.store(1);
-    shared.freeSlots.post(started);
-    threads.joinAll();
+    shared.freeSlots.post(helpers);
+    pool->jobDone.wait();
     return result;
+}
+
+// WorkerPool and runOrdered over a platform, whose WorkerPool::Threads is its Pool.
+template <class Threads>
+Threads* startedPool(std::unique_ptr<Threads>& threads) noexcept {
+    if (!threads) {
+        threads.reset(new (std::nothrow) Threads);
+        if (threads) threads->start(workerCount());
+    }
+    return threads && threads->started ? threads.get() : nullptr;
+}
+
+template <class Platform>
+int runPooled(OrderedJob& job, int count, int workers, int window, WorkerPool* pool) noexcept {
+    if (workers <= 0 || count < 2) return runInTurn(job, count, std::clamp(window, 1, kMostSlots));
+    WorkerPool own;
+    return run<Platform>(job, count, workers, window, (pool ? pool : &own)->threads());
 }
 
 }  // namespace imaging::ordered

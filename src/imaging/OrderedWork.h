@@ -3,6 +3,8 @@
 // written in sequence.
 #pragma once
 
+#include <memory>
+
 #include "imaging/Imaging.h"
 
 namespace imaging {
@@ -33,8 +35,28 @@ inline int runInTurn(OrderedJob& job, int count, int window) noexcept {
 // none to be had).
 int workerCount() noexcept;
 
+// Worker threads kept over several runs (a press's pages), so that a run does not start and
+// end threads of its own: under Wine four cost about 4 ms, a third of a 1-bit page's Group 4
+// conversion. They start at the first run that wants them and have all ended once the pool
+// is gone.
+class WorkerPool {
+public:
+    WorkerPool() noexcept;
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    struct Threads;
+    Threads* threads() noexcept;  // started on first use; null when none could be
+
+private:
+    std::unique_ptr<Threads> threads_;
+};
+
 // Runs produce and consume for items 0 to count - 1 on up to workers threads besides the
-// caller's, with at most window items made and not yet used. Stops at the first failure and returns it; every worker has ended on return.
-int runOrdered(OrderedJob& job, int count, int workers, int window) noexcept;
+// caller's, taken from pool (or started for this run alone without one), with at most
+// window items made and not yet used. Stops at the first failure and returns it; no worker
+// is still on the job on return.
+int runOrdered(OrderedJob& job, int count, int workers, int window, WorkerPool* pool = nullptr) noexcept;
 
 }  // namespace imaging

@@ -80,8 +80,18 @@ int workerCount() noexcept {
     return std::clamp(int(system.dwNumberOfProcessors) - 1, 0, ordered::kMostWorkers);
 }
 
-int runOrdered(OrderedJob& job, int count, int workers, int window) noexcept {
-    return ordered::run<Win32>(job, count, workers, window);
+struct WorkerPool::Threads : ordered::Pool<Win32> {};
+
+WorkerPool::WorkerPool() noexcept = default;
+
+WorkerPool::~WorkerPool() {
+    if (threads_ && threads_->started) threads_->end();
+}
+
+WorkerPool::Threads* WorkerPool::threads() noexcept { return ordered::startedPool(threads_); }
+
+int runOrdered(OrderedJob& job, int count, int workers, int window, WorkerPool* pool) noexcept {
+    return ordered::runPooled<Win32>(job, count, workers, window, pool);
 }
 
 }  // namespace imaging

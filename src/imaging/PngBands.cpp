@@ -90,7 +90,7 @@ public:
     }
 
     int run() {
-        const int result = runOrdered(*this, bands_, workers_, int(slots_.size()));
+        const int result = runOrdered(*this, bands_, workers_, int(slots_.size()), page_.workers);
         return result == Success ? writeEnd() : result;
     }
 

@@ -64,6 +64,7 @@ int L_SaveFile(const char* path, const Bitmap& bitmap, int format, int bitsPerPi
     page.format = format;
     page.appendPage = (flags & SaveAppendPage) != 0;
     page.pageNumber = options.pageNumber;
+    page.workers = options.workers;
     if (page.bitsPerPixel == 0 || (page.appendPage && (!isTiff(format) || page.pageNumber < 1)))
         return ErrorInvalidParameter;
     if (format == FormatJpeg) {

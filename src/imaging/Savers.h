@@ -20,6 +20,7 @@ struct OutputPage {
     int jpegQuality = 0;
     bool appendPage = false;
     std::int32_t pageNumber = 1;
+    WorkerPool* workers = nullptr;
 };
 
 struct FileCloser {

@@ -91,7 +91,7 @@ public:
         for (Slot& slot : slots_) slot.ends.reserve(std::size_t(stripsPerItem_));
     }
 
-    int run() { return runOrdered(*this, items_, workers_, int(slots_.size())); }
+    int run() { return runOrdered(*this, items_, workers_, int(slots_.size()), page_.workers); }
 
     int produce(int item, int slot, int worker) noexcept override {
         StripEncoder& encoder = encoders_[std::size_t(worker)];

@@ -26,12 +26,6 @@ constexpr std::size_t kKessaParametersLen = 1050;
 // A failure is the caller's to report, in its result; the shell shows nothing of its own.
 constexpr ULONG kNoUi = SEE_MASK_FLAG_NO_UI;
 
-void deleteImages(const char* imageList, int count) {
-    const char* image = imageList;
-    for (int i = 0; i < count; ++i, image = NextPackedPath(image)) DeleteFileA(image);
-}
-
-
 ResultCode runOmniPage(HWND window, const char* imageList, const char* destinationList, const TargetInfo& targetInfo,
                        int count, COCRPaperPort& omniPage) {
     FCTL_DETAIL("Target OCR-Application is PaperPort");
@@ -39,7 +33,7 @@ ResultCode runOmniPage(HWND window, const char* imageList, const char* destinati
     const auto path = text::terminated(targetInfo.OCRAppFullPath);
     if (!path[0]) return rc::OcrEngineMissing;
     if (omniPage.Initialize(path.data(), window, count) != rc::Ok) {
-        // The engine stays unused, and so do the images; only its library is let go.
+        // The engine stays unused; only its library is let go.
         omniPage.Uninitialize();
         return rc::OcrEngineMissing;
     }
@@ -51,7 +45,6 @@ ResultCode runOmniPage(HWND window, const char* imageList, const char* destinati
     FCTL_DETAIL("Transfer OCR-Image to OmniPage.");
     const ResultCode result = omniPage.Execute(window, imageList, destinationList, targetInfo);
     if (result != rc::Ok) FCTL_ERROR("OmniPage OCR failed.");
-    deleteImages(imageList, count);
     omniPage.Uninitialize();
     return result;
 }
@@ -69,7 +62,6 @@ ResultCode runKessaOcr(HWND window, const char* imageList, const char* destinati
         result = Scan_Kessa(window, destinationList, imageList, targetInfo, hostFolder);
         if (result != rc::Ok) FCTL_ERROR("Kessa OCR failed.");
     }
-    deleteImages(imageList, count);
     return result;
 }
 
@@ -80,7 +72,6 @@ ResultCode runPageManager(const char* imageList, const char* destinationList, co
     pageManagerInfo.OCRLangID = pageManager.ConvertQDLangIDtoPMLangID(targetInfo.OCRLangID);
     const ResultCode result = pageManager.PMOCRProcess(pageManagerInfo, count, imageList, destinationList);
     if (result != rc::Ok) FCTL_ERROR("NewSoft OCR failed.");
-    deleteImages(imageList, count);
     return result;
 }
 

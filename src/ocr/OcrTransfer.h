@@ -1,6 +1,6 @@
 // The engine step of a scan to OCR: the engine the button names turns the scanned images
-// into one document at the first destination path, and the images are deleted; then the
-// document is opened in the button's text application.
+// into one document at the first destination path (the images are the caller's to delete
+// or keep); then the document is opened in the button's text application.
 #pragma once
 
 #include <windows.h>

@@ -26,6 +26,12 @@ public:
     static std::string_view deviceName(const DEVMODEA& record) {
         return text::fieldText(reinterpret_cast<const char*>(record.dmDeviceName), sizeof record.dmDeviceName);
     }
+    // True when the settings belong to the printer. The record keeps the first
+    // CCHDEVICENAME - 1 characters of a longer name, and Windows matches on that part.
+    static bool namesPrinter(const DEVMODEA& record, std::string_view printer) {
+        constexpr std::size_t kKept = CCHDEVICENAME - 1;
+        return deviceName(record).substr(0, kKept) == printer.substr(0, kKept);
+    }
 
     // Replaces the record by a copy of size bytes (zeros when data is null). False when
     // the memory is not to be had: the record is then empty.

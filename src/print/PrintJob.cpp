@@ -115,8 +115,8 @@ ResultCode PrinterCtrl::PrintImagePage(HDC dc, const char* path, std::int32_t sc
     if (imaging::L_LoadBitmap(path, bitmap) != imaging::Success) return rc::PageNotLoaded;
     if (StartPage(dc) <= 0) return rc::PageNotPrinted;
     const bool drawn = page_draw::drawBitmap(dc, bitmap, 1, 1, width, height);
-    EndPage(dc);
-    return drawn ? rc::Ok : rc::PageNotPrinted;
+    const bool ended = EndPage(dc) > 0;
+    return drawn && ended ? rc::Ok : rc::PageNotPrinted;
 }
 
-void PrinterCtrl::EndDocument(HDC dc) { EndDoc(dc); }
+ResultCode PrinterCtrl::EndDocument(HDC dc) { return EndDoc(dc) > 0 ? rc::Ok : rc::PrintJobNotEnded; }

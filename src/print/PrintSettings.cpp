@@ -44,7 +44,7 @@ win::UniqueDc PrintSettings::createDc(const char* printer, std::int32_t targetTy
     const DEVMODEA* settings = stored ? stored->get() : nullptr;
     if (settings && settings->dmSize != 0) {
         FCTL_DETAIL("Print DeviceContext Create. DEVMODE-Parameter has set.");
-        if (DevModeRecord::deviceName(*settings) == printer) dc.reset(CreateDCA(nullptr, printer, nullptr, settings));
+        if (DevModeRecord::namesPrinter(*settings, printer)) dc.reset(CreateDCA(nullptr, printer, nullptr, settings));
     }
     if (!dc) {
         FCTL_DETAIL("DEVMODE-Parameter has not set.");

@@ -113,7 +113,7 @@ void PrinterCtrl::CopySettings(void* destination) const { std::memcpy(destinatio
 void PrinterCtrl::TakeStartSettings(const char* printerName, const DevModeRecord& start) {
     const DEVMODEA* record = start.get();
     // Settings of another printer are no start for this one.
-    if (record && record->dmSize != 0 && DevModeRecord::deviceName(*record) == printerName &&
+    if (record && record->dmSize != 0 && DevModeRecord::namesPrinter(*record, printerName) &&
         settings_.assign(record, std::min(DevModeRecord::fullSize(*record), start.size())))
         return;
     settings_.assign(nullptr, DevModeRecord::kPublicSize);
@@ -135,13 +135,12 @@ ResultCode PrinterCtrl::ShowPrintSetup(HWND owner, char (&printerName)[kNameLen]
         dialog.nMinPage = dialog.nMaxPage = dialog.nCopies = 1;
     }
     const DEVMODEA* start = settings_.get();
-    win::UniqueGlobal devNames;
+    // The names go with the settings too: the settings keep only the first 31 characters of
+    // the printer's name, by which the dialog would not find a printer of a longer one.
+    win::UniqueGlobal devNames = newDevNames(printerName, outputName);
     win::UniqueGlobal devMode;
-    if (!start || start->dmSize == 0)
-        devNames = newDevNames(printerName, outputName);
-    else
-        devMode = newDevMode(settings_);
-    if (!devNames && !devMode) return rc::OutOfMemory;
+    if (start && start->dmSize != 0) devMode = newDevMode(settings_);
+    if (!devNames || (start && start->dmSize != 0 && !devMode)) return rc::OutOfMemory;
     // The dialog may free the blocks it was given and hand back others.
     dialog.hDevNames = devNames.release();
     dialog.hDevMode = devMode.release();

@@ -20,12 +20,14 @@ public:
 
     // Starts the document on a worker thread while this thread keeps dispatching messages.
     static ResultCode StartDocThread(HDC dc, const char* documentName);
-    // One page: the image at (1, 1), at its actual size or fitted to the page.
+    // One page: the image at (1, 1), at its actual size or fitted to the page; 0 only when
+    // the page was drawn and ended.
     static ResultCode PrintImagePage(HDC dc, const char* path, std::int32_t scaleFlg);
     static ResultCode ReadBitmapInfoHeader(HANDLE file, BITMAPINFOHEADER& header);
     static ResultCode GetPrintSize(HDC dc, const BITMAPINFOHEADER& header, std::int32_t scaleFlg, std::int32_t& width,
                                    std::int32_t& height);
-    static void EndDocument(HDC dc);
+    // 0xC1804 when the spooler did not take the job (a port that cannot be written).
+    static ResultCode EndDocument(HDC dc);
 
     // Without a buffer only count is set; with one, at most capacity bytes of it are written
     // and count is the number of names there.

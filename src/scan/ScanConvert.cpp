@@ -7,7 +7,9 @@
 #include <type_traits>
 
 #include "files/FileCtrl.h"
+#include "files/FileRemover.h"
 #include "imaging/Imaging.h"
+#include "imaging/OrderedWork.h"
 #include "model/PackedPaths.h"
 #include "support/FixedText.h"
 #include "support/Trace.h"
@@ -27,11 +29,6 @@ void setFilePath(ScanFileInfo& info, const char* path) {
     text::copyTerminated(info.FilePath, sizeof info.FilePath, text::fieldText(path, kPathLen));
 }
 
-void deleteScannedPages(const char* scannedList, int count) {
-    for (const char* page = scannedList; count-- > 0; page = NextPackedPath(page))
-        if (*page) FileCtrl::DeleteFileTraced(page);
-}
-
 // An output that failed half-way would look like a good file: it goes, and the scanned
 // pages it was made from stay, each named, so that nothing scanned is lost.
 void dropUnfinishedOutput(const char* output, const char* scannedList, int count) {
@@ -39,14 +36,13 @@ void dropUnfinishedOutput(const char* output, const char* scannedList, int count
         FCTL_ERROR("Remove unfinished output \"%s\".", output);
         FileCtrl::DeleteFileTraced(output);
     }
-    for (const char* page = scannedList; count-- > 0; page = NextPackedPath(page))
-        if (*page && FileCtrl::PathExists(page)) FCTL_ERROR("Scanned page kept \"%s\".", page);
+    FileCtrl::SettlePages(scannedList, count, false);
 }
 
 // A document of several pages is complete only once closed: its scanned pages go then.
 ResultCode finishDocument(ResultCode result, const char* document, const char* scannedList, int count) {
     if (result == rc::Ok)
-        deleteScannedPages(scannedList, count);
+        FileCtrl::SettlePages(scannedList, count, true);
     else
         dropUnfinishedOutput(document, scannedList, count);
     return result;
@@ -96,6 +92,9 @@ ResultCode ScanTo::ConvertPages(const char* scannedList, const char* destination
     const char* destination = destinationList;
     const char* jpeg = jpegList;
     ResultCode result = rc::Ok;
+    imaging::WorkerPool workers;
+    // A page's scanned file goes while the next page is converted.
+    FileRemover converted(oneDocument ? 0 : count);
     for (int page = 1; page <= count && result == rc::Ok; ++page) {
         if (jpeg) {
             setFilePath(info, jpeg);
@@ -107,10 +106,10 @@ ResultCode ScanTo::ConvertPages(const char* scannedList, const char* destination
         FCTL_DETAIL("Convert \"%s\" ->.", scanned);
         FCTL_DETAIL("To File \"%s\".", info.FilePath);
         // A page whose name was refused fails without being looked at.
-        result = *scanned ? ConvertFileProcess(scanned, info, page) : rc::ImagingOpenFailed;
+        result = *scanned ? ConvertFileProcess(scanned, info, page, {&workers, &converted}) : rc::ImagingOpenFailed;
         if (!oneDocument) {
             if (result == rc::Ok)
-                FileCtrl::DeleteFileTraced(scanned);
+                converted.remove(scanned);
             else
                 dropUnfinishedOutput(info.FilePath, scanned, count - page + 1);
         }
@@ -128,12 +127,14 @@ ResultCode ScanTo::ConvertPages(const char* scannedList, const char* destination
         FileCtrl::DeleteFileTraced(jpeg);
         jpeg = NextPackedPath(jpeg);
     }
+    converted.finish();
     // The PDF is finished by its caller, once closed.
     if (oneDocument && !jpegList) return finishDocument(result, destinationList, scannedList, count);
     return result;
 }
 
-ResultCode ScanTo::ConvertFileProcess(const char* scannedFile, ScanFileInfo& info, int page) {
+ResultCode ScanTo::ConvertFileProcess(const char* scannedFile, ScanFileInfo& info, int page,
+                                      const PageHelpers& helpers) {
     MethodTrace trace("ScanTo::ConvertFileProcess");
     imaging::Bitmap bitmap;
     FCTL_DETAIL("LEADTOOLS InitializeBitmapField.");
@@ -151,8 +152,9 @@ ResultCode ScanTo::ConvertFileProcess(const char* scannedFile, ScanFileInfo& inf
     if (code == imaging::Success) {
         const scan_file::SaveChoice choice =
             scan_file::saveChoiceFor(scan_file::extensionOf(info.FilePath), bitmap.bitsPerPixel, info);
-        const imaging::SaveOptions options{info.Resolution, info.Resolution, page};
+        const imaging::SaveOptions options{info.Resolution, info.Resolution, page, helpers.workers};
         FCTL_DETAIL("LEADTOOLS SaveFile Process.");
+        if (helpers.converted) helpers.converted->goAhead();
         code = imaging::L_SaveFile(info.FilePath, bitmap, choice.format, choice.bitsPerPixel, choice.qualityFactor,
                                    choice.flags, options);
         if (code != imaging::Success) FCTL_ERROR("QD can't executes L_SaveFile.");

@@ -86,8 +86,10 @@ ResultCode ScanTo::TransferImageToMailer(HWND window, const char* destinationLis
         FCTL_DETAIL("Read_Email func executes.");
         const char* file = destinationList;
         for (int i = 0; i < files && result == rc::Ok; ++i, file = NextPackedPath(file)) {
-            const shell::Started started =
-                shell::start(window, mailer.data(), file, hostFolder, SW_SHOWNORMAL, SEE_MASK_NOCLOSEPROCESS);
+            // A program that does not start is the result's to report: no dialog of the
+            // shell's own holds the panel until someone closes it.
+            const shell::Started started = shell::start(window, mailer.data(), file, hostFolder, SW_SHOWNORMAL,
+                                                        SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI);
             FCTL_DETAIL("Microsoft Outlook opens with scaned file.");
             if (!started.ok) {
                 FCTL_ERROR("Microsoft Outlook can't open.");

@@ -15,7 +15,15 @@ ResultCode ScanTo::ScanToOCRProcess(HWND window, const ScanFileInfo&, const Targ
     FileCtrl::GetModuleFolder(hostFolder);
     const ResultCode result = ocr_step::TransferImageToOCR(window, scannedList, destinations.get(), targetInfo, count,
                                                            {ocrPaperPort_, ocrPageManager_}, hostFolder);
-    if (targetInfo.SaveAs == 0) FileCtrl::RemoveUnwritten(destinations.get(), count);
+    // The pages go only with a document made of them.
+    FileCtrl::SettlePages(scannedList, count, result == rc::Ok);
+    // The document is the engine's, empty or not; the other reserved names it never used.
+    if (targetInfo.SaveAs == 0) {
+        if (result == rc::Ok)
+            FileCtrl::RemoveUnwritten(NextPackedPath(destinations.get()), count - 1);
+        else
+            FileCtrl::RemoveUnwritten(destinations.get(), count);
+    }
     if (result != rc::Ok) return result;
     return ocr_step::LaunchOcrResult(window, destinations.get(), targetInfo, hostFolder);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
 
 #include "files/FileCtrl.h"
 #include "model/ParameterTables.h"
@@ -38,7 +39,23 @@ ResultCode checkDestinationFolder(char (&folder)[kPathLen]) {
     return result;
 }
 
+// Pages an earlier press kept under this scan file's name.
+bool pagesKeptFor(const char* scanFile) {
+    char pattern[kPathLen];
+    const std::string_view file(scanFile);
+    std::snprintf(pattern, sizeof pattern, "%.*s_P*.bmp", static_cast<int>(file.size() - 4), scanFile);
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return true;
+}
+
 }  // namespace
+
+ScanTo::ScanFileHold::~ScanFileHold() {
+    if (path[0]) FileCtrl::RemoveUnwritten(path, 1);
+}
 
 ScanTo::ScanTo() {
     DeleteTempFolder();
@@ -54,7 +71,9 @@ ResultCode ScanTo::StartScanTo(HWND window, const ScanParam& scanParam, const Ap
     if (const ResultCode folder = checkDestinationFolder(targetInfo.FinalFolderPath)) return folder;
 
     TW_IMAGEINFO imageInfo{};
-    if (const ResultCode scanned = ScanPages(window, scanParam, appVersion, targetInfo, scanDriver, imageInfo))
+    ScanFileHold scanFile;
+    if (const ResultCode reserved = ReserveScanFile(targetInfo, scanFile)) return reserved;
+    if (const ResultCode scanned = ScanPages(window, scanParam, appVersion, scanFile.path, scanDriver, imageInfo))
         return scanned;
 
     int count = scanIF_.GetScannedImageCount();
@@ -68,8 +87,13 @@ ResultCode ScanTo::StartScanTo(HWND window, const ScanParam& scanParam, const Ap
     }
     char tempFolder[kPathLen];
     SystemTempFolder(tempFolder);
-    // A list shorter than the count the module reported leaves nothing to convert for the rest.
-    count = scanIF_.MakeScannedFileList(scannedList.get(), count, tempFolder);
+    // Pages the module counted but did not name would be lost without a word.
+    const int named = scanIF_.MakeScannedFileList(scannedList.get(), count, tempFolder);
+    if (named != count) {
+        FCTL_ERROR("Scan module counted %d images but named %d.", count, named);
+        FileCtrl::SettlePages(scannedList.get(), named, false);
+        return rc::ScannedListMismatch;
+    }
 
     // The folder may have gone while the scanner ran.
     if (const ResultCode folder = checkDestinationFolder(targetInfo.FinalFolderPath)) return folder;
@@ -78,20 +102,31 @@ ResultCode ScanTo::StartScanTo(HWND window, const ScanParam& scanParam, const Ap
     return DispatchTarget(window, info, targetInfo, count, scannedList.get());
 }
 
-ResultCode ScanTo::ScanPages(HWND window, const ScanParam& scanParam, const AppVersion& appVersion, TargetInfo& targetInfo,
-                             const ScanDriver& scanDriver, TW_IMAGEINFO& imageInfo) {
-    FileCtrl::MakeFileName(targetInfo.FinalFileName, targetInfo.FileNameFormat, targetInfo.SaveAs == 0 ? 1 : 0, -1,
-                           ".bmp");
+ResultCode ScanTo::ReserveScanFile(TargetInfo& targetInfo, ScanFileHold& hold) {
     char tempFolder[kPathLen];
     SystemTempFolder(tempFolder);
-    char scanFile[kPathLen];
-    std::snprintf(scanFile, sizeof scanFile, "%s%s", tempFolder, targetInfo.FinalFileName);
-    // Pages the system could write but not delete would pile up: such a path is refused
-    // before anything is scanned.
-    if (std::strlen(scanFile) + kTempNameGrowth >= MAX_PATH) {
-        FCTL_ERROR("Scan-File \"%s\" leaves its pages no room within MAX_PATH.", scanFile);
-        return rc::TempPathTooLong;
+    const int withDate = targetInfo.SaveAs == 0 ? 1 : 0;
+    for (int counter = -1; counter <= file_names::kLastCounter; ++counter) {
+        FileCtrl::MakeFileName(targetInfo.FinalFileName, targetInfo.FileNameFormat, withDate, counter, ".bmp");
+        std::snprintf(hold.path, sizeof hold.path, "%s%s", tempFolder, targetInfo.FinalFileName);
+        // Pages the system could write but not delete would pile up: such a path is refused
+        // before anything is scanned.
+        if (std::strlen(hold.path) + kTempNameGrowth >= MAX_PATH) {
+            FCTL_ERROR("Scan-File \"%s\" leaves its pages no room within MAX_PATH.", hold.path);
+            hold.path[0] = '\0';
+            return rc::TempPathTooLong;
+        }
+        if (!FileCtrl::ReserveName(hold.path)) continue;
+        if (!pagesKeptFor(hold.path)) return rc::Ok;
+        FileCtrl::DeleteFileTraced(hold.path);
     }
+    hold.path[0] = '\0';
+    FCTL_ERROR("No free Scan-File name in \"%s\".", tempFolder);
+    return rc::FileNamesExhausted;
+}
+
+ResultCode ScanTo::ScanPages(HWND window, const ScanParam& scanParam, const AppVersion& appVersion,
+                             const char* scanFile, const ScanDriver& scanDriver, TW_IMAGEINFO& imageInfo) {
     FCTL_DETAIL("Start Scanning Settings");
     scanIF_.InitInterFaceFunction(scanParam.UseWIA ? "ksqdwia.dll" : "ksqdtwn.dll");
     ResultCode result = scanIF_.ScanParamSetting(window, scanParam, appVersion, scanDriver);
@@ -99,7 +134,6 @@ ResultCode ScanTo::ScanPages(HWND window, const ScanParam& scanParam, const AppV
         scanIF_.ReleaseInterFaceFunction();
         return result;
     }
-    FileCtrl::DeleteFileTraced(scanFile);
     FCTL_DETAIL("Scan-File will be \"%s\".", scanFile);
     FCTL_DETAIL("Scanner-Read Start.");
     result = scanIF_.ReadScanImage(window, scanParam, scanFile, &imageInfo);

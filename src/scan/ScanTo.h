@@ -21,6 +21,8 @@
 #include "scan/ScanFileInfo.h"
 #include "scan/ScanIF.h"
 
+class FileRemover;
+
 class ScanTo {
 public:
     // Removes the e-mail work folder an earlier run left behind; no printer settings stored.
@@ -45,7 +47,8 @@ public:
     ResultCode ScanToOCRProcess(HWND window, const ScanFileInfo& info, const TargetInfo& targetInfo, int count,
                                 const char* scannedList);
 
-    // One page per scanned file on the button's printer; each file deleted after its page.
+    // One page per scanned file on the button's printer; a file goes once its page was drawn
+    // and the job ended well, and every other stays, named in the trace.
     ResultCode ScanToPrintProcess(HWND window, const ScanFileInfo& info, const TargetInfo& targetInfo, int count,
                                   const char* scannedList);
 
@@ -62,8 +65,15 @@ public:
     // file after its page.
     ResultCode ConvertFile(HWND window, const char* scannedList, const char* destinationList, ScanFileInfo& info,
                            const TargetInfo& targetInfo, int count);
+    // What a press's pages share: the encoders' threads, kept over its pages, and the
+    // deletion of the pages done, which goes ahead while a page is encoded.
+    struct PageHelpers {
+        imaging::WorkerPool* workers = nullptr;
+        FileRemover* converted = nullptr;
+    };
     // One page into info.FilePath; page counts from 1.
-    static ResultCode ConvertFileProcess(const char* scannedFile, ScanFileInfo& info, int page);
+    static ResultCode ConvertFileProcess(const char* scannedFile, ScanFileInfo& info, int page,
+                                         const PageHelpers& helpers);
 
     ResultCode TransferImageToApp(HWND window, const char* destinationList, const ScanFileInfo& info,
                                   const TargetInfo& targetInfo, int count);
@@ -77,7 +87,20 @@ public:
     static void DeleteTempFolder();
 
 private:
-    ResultCode ScanPages(HWND window, const ScanParam& scanParam, const AppVersion& appVersion, TargetInfo& targetInfo,
+    // The scan file of one press, held as an empty file so that no other press (of another
+    // panel on the same temporary folder) takes its name and its pages; given up, when still
+    // empty, at the end of the press.
+    struct ScanFileHold {
+        ScanFileHold() = default;
+        ~ScanFileHold();
+        ScanFileHold(const ScanFileHold&) = delete;
+        ScanFileHold& operator=(const ScanFileHold&) = delete;
+        char path[kPathLen] = {};
+    };
+    // The first of format(+date).bmp, format(+date)_00000.bmp, ... in the temporary folder
+    // that is free and has no pages an earlier press kept; its name into FinalFileName.
+    ResultCode ReserveScanFile(TargetInfo& targetInfo, ScanFileHold& hold);
+    ResultCode ScanPages(HWND window, const ScanParam& scanParam, const AppVersion& appVersion, const char* scanFile,
                          const ScanDriver& scanDriver, TW_IMAGEINFO& imageInfo);
     ResultCode DispatchTarget(HWND window, ScanFileInfo& info, const TargetInfo& targetInfo, int count,
                               const char* scannedList);

@@ -1,4 +1,7 @@
 // Scan to print, and the print options of the print types, which the print settings keep.
+#include <vector>
+
+#include "files/FileCtrl.h"
 #include "model/PackedPaths.h"
 #include "model/ParameterTables.h"
 #include "print/PrinterDc.h"
@@ -10,14 +13,17 @@ namespace {
 
 constexpr char kDocumentName[] = "Quaydesk3";
 
-// A failed page does not stop the others; the last page's result is the job's.
-ResultCode printPages(HDC dc, const TargetInfo& targetInfo, int count, const char* scannedList) {
+// A failed page does not stop the others; the job's result is that of the last page that
+// failed. drawn[i] tells whether page i was drawn.
+ResultCode printPages(HDC dc, const TargetInfo& targetInfo, int count, const char* scannedList,
+                      std::vector<char>& drawn) {
     ResultCode result = rc::Ok;
     const char* path = scannedList;
     for (int i = 0; i < count; ++i, path = NextPackedPath(path)) {
         FCTL_DETAIL("Transfer \"%s\" to Printer Driver.", path);
-        result = PrinterCtrl::PrintImagePage(dc, path, targetInfo.ScaleFlg);
-        DeleteFileA(path);
+        const ResultCode page = PrinterCtrl::PrintImagePage(dc, path, targetInfo.ScaleFlg);
+        drawn[static_cast<std::size_t>(i)] = page == rc::Ok;
+        if (page != rc::Ok) result = page;
     }
     return result;
 }
@@ -52,12 +58,21 @@ ResultCode ScanTo::ScanToPrintProcess(HWND window, const ScanFileInfo&, const Ta
     }
     FCTL_DETAIL("Start Print.");
     if (result == rc::Ok) result = PrinterCtrl::StartDocThread(dc.get(), kDocumentName);
-    // Before the document has started no page is printed and the images stay on disk.
+    std::vector<char> drawn(static_cast<std::size_t>(count > 0 ? count : 0), 0);
+    bool jobEnded = false;
     if (result == rc::Ok) {
-        result = printPages(dc.get(), targetInfo, count, scannedList);
+        result = printPages(dc.get(), targetInfo, count, scannedList, drawn);
         FCTL_DETAIL("End Print.");
-        PrinterCtrl::EndDocument(dc.get());
+        if (const ResultCode ended = PrinterCtrl::EndDocument(dc.get()); ended != rc::Ok) {
+            FCTL_ERROR("EndDoc failed: the job was not printed.");
+            result = ended;
+        } else {
+            jobEnded = true;
+        }
     }
+    // A page goes only once it was drawn in a job that ended well.
+    FileCtrl::SettlePages(scannedList, count,
+                          [&](int i) { return jobEnded && drawn[static_cast<std::size_t>(i)] != 0; });
     dc.reset();
     if (targetInfo.TargetType == target::FaxSend) bringPanelForward(window);
     return result;

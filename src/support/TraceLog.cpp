@@ -4,6 +4,7 @@
 
 #include <KsDbgOut.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstring>
 
@@ -13,7 +14,7 @@
 namespace {
 
 constexpr char kLockName[] = "__=RhLynchDvdcXhhoAnbt_Yzyqm_DDKU=_";
-constexpr DWORD kLockWaitMs = 3000;
+constexpr unsigned kDefaultLockWaitMs = 3000;
 constexpr std::size_t kTagSize = 256;
 
 enum class DbgOutFn { KSDBGOUT_ENTRIES(FCTL_ENTRY_ID) };
@@ -32,19 +33,46 @@ struct TraceState {
 };
 TraceState g_trace{};
 
+// Whether lines are written (open result 1), for lines to read before the lock: a line that
+// nothing would write need not wait for a lock it will not use. Set and cleared under it.
+std::atomic<bool> g_writing{false};
+std::atomic<unsigned> g_lockWaitMs{kDefaultLockWaitMs};
+
+// The lock's handle, made at the first use and kept until the library unloads: closed at
+// the last close, it could be pulled from under a line of another thread that is about to
+// wait on it. Opening the named mutex for every line cost two of its four server calls.
+class KeptLock {
+public:
+    constexpr KeptLock() = default;
+    ~KeptLock() { win::UniqueHandle closing(handle_.exchange(nullptr)); }
+    KeptLock(const KeptLock&) = delete;
+    KeptLock& operator=(const KeptLock&) = delete;
+
+    HANDLE get() {
+        HANDLE kept = handle_.load(std::memory_order_acquire);
+        if (kept) return kept;
+        win::UniqueHandle made(CreateMutexA(nullptr, FALSE, kLockName));
+        if (!made) return nullptr;
+        // Two first uses at once: one handle is kept, the other closed.
+        if (handle_.compare_exchange_strong(kept, made.get(), std::memory_order_acq_rel)) return made.release();
+        return kept;
+    }
+
+private:
+    std::atomic<HANDLE> handle_{nullptr};
+};
+KeptLock g_lock;
+
 class TraceLock {
 public:
-    TraceLock() : handle_(CreateMutexA(nullptr, FALSE, kLockName)) {
+    TraceLock() : handle_(g_lock.get()) {
         if (!handle_) {
             OutputDebugStringA("##### Cauld not Create the Mutex for KsDebug Call Side #####\n");
             return;
         }
-        DWORD wait = WaitForSingleObject(handle_.get(), kLockWaitMs);
+        DWORD wait = WaitForSingleObject(handle_, g_lockWaitMs.load(std::memory_order_relaxed));
         held_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
-        if (!held_) {
-            handle_.reset();
-            OutputDebugStringA("##### Cauld not Get the Mutex for KsDebug Call Side #####\n");
-        }
+        if (!held_) OutputDebugStringA("##### Cauld not Get the Mutex for KsDebug Call Side #####\n");
     }
     ~TraceLock() { release(); }
     TraceLock(const TraceLock&) = delete;
@@ -52,16 +80,15 @@ public:
 
     bool held() const { return held_; }
 
-    // Gives the mutex back; the result is that of closing its handle.
+    // Gives the mutex back; the result is that of the release.
     BOOL release() {
         if (!held_) return FALSE;
         held_ = false;
-        ReleaseMutex(handle_.get());
-        return handle_.close();
+        return ReleaseMutex(handle_);
     }
 
 private:
-    win::UniqueHandle handle_;
+    HANDLE handle_;
     bool held_ = false;
 };
 
@@ -73,6 +100,7 @@ void resetState() {
 }
 
 void unload() {
+    g_writing.store(false, std::memory_order_relaxed);
     if (g_trace.openResult != 0) g_trace.entries.get<PFN_DebugClose>(DbgOutFn::DebugClose)(g_trace.tag);
     if (g_trace.module) FreeLibrary(g_trace.module);
     resetState();
@@ -96,10 +124,12 @@ void DebugCallOpen(const char* tag) {
     g_trace.entries.bindMissing(g_trace.module);
     if (g_trace.entries.allRequiredBound())
         g_trace.openResult = g_trace.entries.get<PFN_DebugOpen>(DbgOutFn::DebugOpen)(g_trace.tag);
-    if (g_trace.openResult != 0)
+    if (g_trace.openResult != 0) {
         ++g_trace.refCount;
-    else
+        g_writing.store(g_trace.openResult == 1, std::memory_order_relaxed);
+    } else {
         unload();
+    }
 }
 
 int DebugCallClose() {
@@ -110,6 +140,8 @@ int DebugCallClose() {
 }
 
 int DebugCallTrace(TraceLevel level, const char* format, ...) {
+    // Not lost for want of the lock: nothing would write it.
+    if (!g_writing.load(std::memory_order_relaxed)) return 1;
     TraceLock lock;
     if (!lock.held()) return 0;
     if (g_trace.openResult == 1) {
@@ -121,3 +153,5 @@ int DebugCallTrace(TraceLevel level, const char* format, ...) {
     }
     return 1;
 }
+
+void SetTraceLockWait(unsigned milliseconds) { g_lockWaitMs.store(milliseconds, std::memory_order_relaxed); }

@@ -45,7 +45,10 @@ ProcessFigures ProcessFigures::sample() {
     if (figures.newTlsIndex != TLS_OUT_OF_INDEXES) TlsFree(figures.newTlsIndex);
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;
-    if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory)) figures.workingSetBytes = memory.WorkingSetSize;
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory)) {
+        figures.workingSetBytes = memory.WorkingSetSize;
+        figures.peakWorkingSetBytes = memory.PeakWorkingSetSize;
+    }
     figures.heapBytesInUse = allHeapsBytesInUse();
     return figures;
 }

@@ -16,6 +16,7 @@ struct ProcessFigures {
     std::uintptr_t newHandle = 0;
     unsigned long newTlsIndex = 0;
     std::size_t workingSetBytes = 0;
+    std::size_t peakWorkingSetBytes = 0;
     std::size_t heapBytesInUse = 0;
 
     static ProcessFigures sample();

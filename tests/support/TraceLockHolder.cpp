@@ -23,10 +23,12 @@ std::string ownFolder() {
 }  // namespace
 
 TraceLockHolder::TraceLockHolder(const char* program, const char* mode, int holdMs) {
-    std::string eventName = "fctl-holder-ready-" + std::to_string(GetCurrentProcessId());
+    const std::string eventName = "fctl-holder-ready-" + std::to_string(GetCurrentProcessId());
+    const std::string releaseName = "fctl-holder-release-" + std::to_string(GetCurrentProcessId());
     HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
+    release_ = CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str());
     std::string command = "\"" + joinPath(ownFolder(), program) + "\" " + mode + " " + std::to_string(holdMs) + " " +
-                          eventName;
+                          eventName + " " + releaseName;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     EXPECT_TRUE(
@@ -39,8 +41,14 @@ TraceLockHolder::~TraceLockHolder() {
     waitForExit();
     CloseHandle(process_.hThread);
     CloseHandle(process_.hProcess);
+    CloseHandle(release_);
 }
 
 void TraceLockHolder::waitForExit() { WaitForSingleObject(process_.hProcess, kExitWaitMs); }
+
+void TraceLockHolder::release() {
+    SetEvent(release_);
+    waitForExit();
+}
 
 }  // namespace testenv

@@ -9,16 +9,19 @@ namespace testenv {
 class TraceLockHolder {
 public:
     // program: the holder's file name, beside the running test program. mode "hold" keeps
-    // the lock for holdMs, "abandon" exits owning it.
+    // the lock for holdMs or until release(), "abandon" exits owning it.
     TraceLockHolder(const char* program, const char* mode, int holdMs);
     ~TraceLockHolder();
     TraceLockHolder(const TraceLockHolder&) = delete;
     TraceLockHolder& operator=(const TraceLockHolder&) = delete;
 
     void waitForExit();
+    // Lets the lock go now and waits until the holder has ended.
+    void release();
 
 private:
     PROCESS_INFORMATION process_{};
+    HANDLE release_ = nullptr;
 };
 
 }  // namespace testenv

@@ -145,17 +145,8 @@ protected:
         const std::string from = testenv::joinPath(testenv::binDir(), relative);
         ASSERT_TRUE(CopyFileA(from.c_str(), searchModule().c_str(), FALSE)) << from;
     }
-    static void clearCard() {
-        for (const std::string& file : filesUnder("K:")) DeleteFileA((std::string(kCard) + file).c_str());
-        WIN32_FIND_DATAA entry;
-        HANDLE find = FindFirstFileA("K:\\*", &entry);
-        if (find == INVALID_HANDLE_VALUE) return;
-        do {
-            const std::string name = entry.cFileName;
-            if (name != "." && name != "..") testenv::removeTree(kCard + name);
-        } while (FindNextFileA(find, &entry));
-        FindClose(find);
-    }
+    // From the Linux side: the card may hold names and links the Windows side cannot remove.
+    static void clearCard() { onLinuxSide("find . -mindepth 1 -delete"); }
 
     // A file on the card with its folders, last written at the date given (UTC).
     static void putOnCard(const std::string& relative, const std::string& content, Date written = {2007, 5, 19, 12}) {
@@ -171,6 +162,26 @@ protected:
         ASSERT_NE(INVALID_HANDLE_VALUE, file);
         EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &stamp));
         CloseHandle(file);
+    }
+
+    // Runs a shell script on the Linux side, in the card's folder: the only way to give a card
+    // file a name Windows would never create, or a link. Wine starts a Unix program without
+    // a process to wait on, so the script leaves a mark when it is done.
+    static void onLinuxSide(const std::string& script) {
+        constexpr char kDone[] = "K:\\.linux-side-done";
+        DeleteFileA(kDone);
+        const std::string wrapped = "cd \"$WINEPREFIX/dosdevices/k:\" && { " + script +
+                                    "\n}; touch \"$WINEPREFIX/dosdevices/k:/.linux-side-done\"";
+        ASSERT_TRUE(SetEnvironmentVariableA("FCTL_LINUX_SIDE", wrapped.c_str()));
+        char command[] = "Z:\\bin\\sh -c \"eval \\\"$FCTL_LINUX_SIDE\\\"\"";
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        ASSERT_TRUE(CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        for (int wait = 0; wait < 200 && GetFileAttributesA(kDone) == INVALID_FILE_ATTRIBUTES; ++wait) Sleep(50);
+        ASSERT_TRUE(DeleteFileA(kDone)) << "the script did not finish: " << script;
     }
 
     std::string settings(std::int32_t button, const CopyOptions& o, const std::string& extra = {}) const {

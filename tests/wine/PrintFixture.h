@@ -50,6 +50,14 @@ protected:
         EXPECT_TRUE(printers_.add(name, driverName(), port)) << name << ": error " << GetLastError();
         return name;
     }
+    // A printer whose port is a file in a folder that does not exist: the spooler cannot
+    // deliver its jobs.
+    std::string addUnwritablePrinter(const std::string& label) {
+        const std::string name = tagged(label);
+        EXPECT_TRUE(printers_.add(name, driverName(), std::string(PRINT_OUT_DIR) + "/no-such-folder/" + label + ".ps"))
+            << name << ": error " << GetLastError();
+        return name;
+    }
     static std::string outFolder() { return "Z:" + windowsPath(PRINT_OUT_DIR); }
     static std::string outputOf(const std::string& label) {
         return outFolder() + "\\" + label + ".ps";

@@ -79,6 +79,8 @@ protected:
         auto at = std::find_if(all.begin(), all.end(), [&](const std::string& l) { return l.rfind(first, 0) == 0; });
         return at == all.end() ? Lines{} : Lines(at + 1, all.end());
     }
+    // The trace writer keeps its log open and undeletable: emptied instead.
+    void clearTrace() const { testenv::writeFile(dir_.file("trace.log"), ""); }
     Lines texts() const { return testenv::traceTexts(testenv::readTrace(dir_.file("trace.log"))); }
     // Trace texts that start with the prefix, in order.
     Lines textsStarting(const std::string& prefix) const {

@@ -17,6 +17,15 @@ using namespace card_test;
 namespace {
 
 constexpr std::int32_t kNoCardFiles = 0x401E12;
+constexpr std::int32_t kCardCopyFailed = 0x401011;
+constexpr std::int32_t kCopyFolderRefused = 0x400E07;
+constexpr std::int32_t kCardFileTimeUnread = 0x401016;
+
+// The card's folder by the Z: drive, the Linux root (tools/setup-prefix.sh puts it beside bin).
+std::string cardPathOnZ() {
+    const std::string bin = testenv::binDir();
+    return bin.substr(0, bin.find_last_of('\\')) + "\\card-drive";
+}
 
 std::string today() {
     char stamp[kPathLen] = {};
@@ -205,7 +214,8 @@ TEST_F(SameNamesTest, WithoutOverwriteTheShellAsks) {
         SCOPED_TRACE(row.what);
         testenv::removeTree(destination_);
         Answerer answerer(row.button, 1);
-        EXPECT_EQ(0, press(kCopy, options_));
+        // This Wine's shell stops the whole copy at a No as at a Cancel: the copy is not whole.
+        EXPECT_EQ(row.failureTraced ? kCardCopyFailed : 0, press(kCopy, options_));
         EXPECT_TRUE(answerer.answeredAll());
         EXPECT_EQ(listed(row.replaced), copy());
         const Lines failures =
@@ -215,28 +225,170 @@ TEST_F(SameNamesTest, WithoutOverwriteTheShellAsks) {
 }
 
 TEST_F(CardCopyTest, ExistingDestinationFileIsKeptUnlessTheUserSaysYes) {
-    putOnCard("DCIM\\100ABCDE\\IMG_0001.JPG", "new");
+    putOnCard("DCIM\\100ABCDE\\IMG_0001.JPG", "newer");
     const std::string existing = destination_ + "\\DCIM\\100ABCDE\\IMG_0001.JPG";
     for (int button : {IDNO, IDYES}) {
         SCOPED_TRACE(button);
         ASSERT_EQ(0, FileCtrl::MakeFolder((destination_ + "\\DCIM\\100ABCDE").c_str()));
         testenv::writeFile(existing, "old");
         Answerer answerer(button, 1);
-        EXPECT_EQ(0, press(kCopy));
+        EXPECT_EQ(button == IDYES ? 0 : kCardCopyFailed, press(kCopy));
         EXPECT_TRUE(answerer.answeredAll());
-        EXPECT_EQ(button == IDYES ? "new" : "old", testenv::readFile(existing));
+        // Kept, though its size differs from the card's file: it was there before the copy.
+        EXPECT_EQ(button == IDYES ? "newer" : "old", testenv::readFile(existing));
     }
 }
 
-TEST_F(CardCopyTest, FailedShellCopyIsTracedAndNotReported) {
-    putTwoFolders();
-    // The shell cannot read a file held open without sharing.
-    const std::string locked = std::string(kCard) + "DCIM\\101ABCDE\\IMG_0002.jpg";
-    HANDLE hold = CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, hold);
+// A failed shell copy is reported, and the trace names every file it did not copy whole. The
+// date folders come from the walk's record of the files: a file held open no longer stops the
+// date step (0x401016 before), the shell then cannot read it.
+TEST_F(CardCopyTest, FailedShellCopyIsReportedWithWhatItDidNotCopy) {
+    for (int folderMode : {0, 1}) {
+        SCOPED_TRACE(folderMode ? "date folders" : "card folders");
+        testenv::removeTree(destination_);
+        putTwoFolders();
+        // The shell cannot read a file held open without sharing.
+        const std::string locked = std::string(kCard) + "DCIM\\101ABCDE\\IMG_0002.jpg";
+        HANDLE hold = CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, hold);
+        EXPECT_EQ(kCardCopyFailed, press(kCopy, {.folderMode = folderMode, .fullDateName = 1}));
+        CloseHandle(hold);
+        const Lines errors = withPrefix(fctl_.traceTexts(), error(""));
+        EXPECT_EQ(1u, withPrefix(errors, "Copy File  not succeed. SHFileOperation Return = ").size());
+        EXPECT_TRUE(contains(errors, "Not copied: \"" + locked + "\".")) << testing::PrintToString(errors);
+        for (const std::string& file : copied())
+            EXPECT_EQ(file.find("IMG_0001") != std::string::npos ? 5u : 0u, testenv::readFile(destination_ + "\\" + file).size());
+    }
+}
+
+// A destination that runs full mid-copy: a tmpfs of 256 KB as drive Y:, mounted from the
+// Linux side (skipped where the machine allows no mount). The file the shell cut short is
+// removed; every other file is whole or named as not copied.
+TEST_F(CardCopyTest, FullDestinationLeavesNoCutShortCopy) {
+    const std::string disk = "\"$WINEPREFIX/../card-full-disk\"";
+    const std::string drive = "\"$WINEPREFIX/dosdevices/y:\"";
+    struct Unmount {
+        std::string script;
+        ~Unmount() { onLinuxSide(script); }
+    } unmount{"rm -f " + drive + "; umount " + disk + " 2>/dev/null; rmdir " + disk + " 2>/dev/null; true"};
+    onLinuxSide("mkdir -p " + disk + " && mount -t tmpfs -o size=256k fctl-card-full " + disk + " && ln -sfn " + disk +
+                " " + drive + "; true");
+    if (GetFileAttributesA("Y:\\") == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no tmpfs mount allowed here";
+    const Lines sources = {"DCIM\\A\\IMG_0001.JPG", "DCIM\\B\\IMG_0002.JPG", "DCIM\\C\\IMG_0003.JPG"};
+    putOnCard(sources[0], std::string(100000, 'a'));
+    putOnCard(sources[1], std::string(300000, 'b'));
+    putOnCard(sources[2], std::string(10000, 'c'));
+    destination_ = "Y:\\Photos";
+    EXPECT_EQ(kCardCopyFailed, press(kCopy));
+    const Lines errors = withPrefix(fctl_.traceTexts(), error(""));
+    EXPECT_TRUE(contains(errors, "Not copied whole, the cut-short copy is removed: \"Y:\\Photos\\" + sources[1] + "\"."))
+        << testing::PrintToString(errors);
+    const Lines left = copied();
+    EXPECT_FALSE(contains(left, sources[1]));
+    for (const std::string& file : sources) {
+        SCOPED_TRACE(file);
+        if (contains(left, file)) {
+            EXPECT_EQ(testenv::readFile(std::string(kCard) + file), testenv::readFile(destination_ + "\\" + file));
+        } else if (file != sources[1]) {
+            EXPECT_TRUE(contains(errors, "Not copied: \"" + std::string(kCard) + file + "\"."));
+        }
+    }
+}
+
+// Names the card's own file system allows: never joined into a destination when they would
+// reach outside it, never handed to the shell when Windows cannot create them; the rest is
+// copied.
+TEST_F(CardCopyTest, NamesThatCannotBeCopiedAreSkippedAndTheRestCopied) {
+    const std::string escape = "card-escape-" + std::to_string(GetCurrentProcessId()) + ".jpg";
+    const std::string outside = fctl_.dir().path() + "\\..\\" + escape;
+    onLinuxSide("mkdir -p DCIM/sub 'DCIM/..\\..\\..' && echo root >" + escape + " && cd DCIM && echo ok >ok.jpg && "
+                "for n in '..\\..\\..\\" + escape + "' 'a\\b.jpg' 'c:d.jpg' 'trail.jpg.' 'blank.jpg ' 'CON.jpg' "
+                "'x<y.jpg' 't?.jpg' \"$(printf 'tab\\t.jpg')\" \"$(printf '\\320\\266.jpg')\"; do echo bad >\"$n\"; done && "
+                "echo inside >'..\\..\\../in.jpg'");
+    // Every type, or the names with a trailing dot or blank would not count as pictures.
+    EXPECT_EQ(0, press(kCopy, {.overWrite = 1, .allFiles = 1}));
+    EXPECT_EQ((Lines{"DCIM\\ok.jpg", escape}), copied());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(outside.c_str())) << "written outside the destination";
+    DeleteFileA(outside.c_str());
+    const Lines trace = fctl_.traceTexts();
+    const Lines unsafe = withPrefix(trace, detail("Name reaches outside its folder, not copied: K:\\DCIM\\"));
+    EXPECT_EQ((Lines{"..\\..\\..", "..\\..\\..\\" + escape, "a\\b.jpg", "c:d.jpg"}),
+              [&] { Lines sorted = unsafe; std::sort(sorted.begin(), sorted.end()); return sorted; }());
+    const Lines notCreatable = withPrefix(trace, detail("Name Windows cannot create, not copied: K:\\DCIM\\"));
+    EXPECT_EQ(7u, notCreatable.size()) << testing::PrintToString(notCreatable);
+}
+
+// 90 nested folders of two characters take the paths past MAX_PATH, and a link leads back
+// to the card's root: the pairs that fit are copied, every other file is named or lies in
+// the one folder named as too deep, and the link is not followed.
+TEST_F(CardCopyTest, WorstTreesAreCopiedAsFarAsTheShellsPathsReach) {
+    onLinuxSide("mkdir -p DCIM && ln -s .. DCIM/loop && d=DCIM && for i in $(seq 90); do d=$d/ab; "
+                "[ $((i % 10)) = 0 ] && { mkdir -p $d; echo $i >$d/IMG_$i.JPG; }; done; true");
     EXPECT_EQ(0, press(kCopy));
-    CloseHandle(hold);
-    EXPECT_EQ(1u, withPrefix(fctl_.traceTexts(), error("Copy File  not succeed. SHFileOperation Return = ")).size());
+    const Lines files = copied();
+    EXPECT_FALSE(files.empty());
+    for (const std::string& file : files) EXPECT_LT((destination_ + "\\" + file).size(), std::size_t{MAX_PATH});
+    const Lines trace = fctl_.traceTexts();
+    EXPECT_TRUE(contains(trace, detail("Folder is a link, not entered: K:\\DCIM\\loop")));
+    std::string folder = "DCIM";
+    std::size_t named = 0, tooDeep = std::string::npos;
+    for (int depth = 1; depth <= 90; ++depth) {
+        folder += "\\ab";
+        if (contains(trace, detail("Path too long, not copied: K:\\" + folder))) tooDeep = std::min<std::size_t>(tooDeep, depth);
+        if (depth % 10 || static_cast<std::size_t>(depth) >= tooDeep) continue;
+        const std::string file = folder + "\\IMG_" + std::to_string(depth) + ".JPG";
+        const bool wasCopied = contains(files, file);
+        const bool wasNamed = contains(trace, detail("Path too long, not copied: K:\\" + file));
+        EXPECT_NE(wasCopied, wasNamed) << file;
+        named += wasNamed;
+    }
+    EXPECT_EQ(83u, tooDeep) << "K:\\DCIM and 83 levels with \\*.* reach 260 characters";
+    EXPECT_EQ(files.size() + named, 8u);
+}
+
+// A destination on the card would copy the earlier copies again at every press; one the
+// library cannot take as written would be read as some other folder.
+TEST_F(CardCopyTest, DestinationsRefusedBeforeAnythingIsCopied) {
+    struct Row {
+        const char* what;
+        std::string destination;
+        int folderMode;
+        std::string line;
+    } rows[] = {
+        {"on the card", "K:\\backup", 0, "Copy Target Folder is on the Media Card: \"K:\\backup\"."},
+        {"on the card, date folders", "K:\\backup", 1, "Copy Target Folder is on the Media Card: \"K:\\backup\"."},
+        {"the card's root", "K:\\", 0, "Copy Target Folder is on the Media Card: \"K:\\\"."},
+        {"the card by another drive letter", cardPathOnZ() + "\\backup\\deeper", 0,
+         "Copy Target Folder is on the Media Card: \"" + cardPathOnZ() + "\\backup\\deeper\"."},
+        {"a device path", "\\\\?\\" + destination_, 0,
+         "Copy Target Folder cannot be used as written: \"\\\\?\\" + destination_ + "\"."},
+        {"relative to the host's folder", "Photos", 0, "Copy Target Folder cannot be used as written: \"Photos\"."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        clearCard();
+        putOnCard("DCIM\\IMG_0001.JPG", "one");
+        destination_ = row.destination;
+        for (int pressNo = 0; pressNo < 2; ++pressNo)
+            EXPECT_EQ(kCopyFolderRefused, press(kCopy, {.folderMode = row.folderMode}));
+        EXPECT_EQ((Lines{"DCIM\\IMG_0001.JPG"}), filesUnder("K:"));
+        EXPECT_EQ((Lines{row.line}), withPrefix(fctl_.traceTexts(), error("")));
+    }
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((hostFolder() + "\\IMG_0001.JPG").c_str()));
+}
+
+// The walk's time of a file before 1601 has no calendar date: the one way left to 0x401016.
+// The card is a folder on a tmpfs, which keeps such times (ext4 does not).
+TEST_F(CardCopyTest, FileTimeWithoutADateEndsTheCopy) {
+    const std::string shm = "/dev/shm/fctl-card-" + std::to_string(GetCurrentProcessId());
+    onLinuxSide("mkdir -p " + shm + "/DCIM && echo old >" + shm + "/DCIM/IMG_0001.JPG && touch -d '1500-01-01 12:00 UTC' " +
+                shm + "/DCIM/IMG_0001.JPG && ln -sfn " + shm + " \"$WINEPREFIX/dosdevices/t:\"");
+    testenv::ScopedEnv drive("KSQDSRCH_DRIVE", std::string("T:\\"));
+    const std::int32_t result = press(kCopy, {.folderMode = 1});
+    onLinuxSide("rm -rf " + shm + " \"$WINEPREFIX/dosdevices/t:\"");
+    EXPECT_EQ(kCardFileTimeUnread, result);
+    EXPECT_TRUE(copied().empty());
+    EXPECT_FALSE(contains(fctl_.traceTexts(), detail("Start CLT File Copy.")));
 }
 
 }  // namespace

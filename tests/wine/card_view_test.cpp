@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CardFixture.h"
+#include "ScopedFolderVerb.h"
 #include "PaperPortStandIn.h"
 
 using namespace card_test;
@@ -134,7 +135,7 @@ TEST_F(CardViewTest, PageManagerRefusedByTheShell) {
     EXPECT_EQ(1u, copied().size()) << "the copy stays";
 }
 
-TEST_F(CardViewTest, CancelledOrFailedCopyShowsNothing) {
+TEST_F(CardViewTest, CancelledOrFailedCopyIsReportedAndShowsNothing) {
     for (bool cancelled : {false, true}) {
         SCOPED_TRACE(cancelled ? "cancelled at the overwrite question" : "failed");
         testenv::removeTree(destination_);
@@ -149,7 +150,7 @@ TEST_F(CardViewTest, CancelledOrFailedCopyShowsNothing) {
                                nullptr);
             ASSERT_NE(INVALID_HANDLE_VALUE, hold);
         }
-        EXPECT_EQ(0, press(kCopyAndView, {}, viewer(0x31, recorder())));
+        EXPECT_EQ(0x401011, press(kCopyAndView, {}, viewer(0x31, recorder())));
         if (hold != INVALID_HANDLE_VALUE) CloseHandle(hold);
         if (answerer) {
             EXPECT_TRUE(answerer->answeredAll());
@@ -159,6 +160,18 @@ TEST_F(CardViewTest, CancelledOrFailedCopyShowsNothing) {
         EXPECT_FALSE(contains(trace, detail("View Copy File with Application.")));
         EXPECT_TRUE(nothingStarted().empty());
     }
+}
+
+// Explorer refusing the folder: the card's root for Open, the destination after a copy,
+// which stays.
+TEST_F(CardViewTest, ExplorerRefusesTheFolder) {
+    testenv::ScopedFolderVerb verb("\"" + fctl_.dir().file("no-explorer.exe") + "\" \"%1\"");
+    EXPECT_EQ(0x31C46, press(kOpen));
+    EXPECT_TRUE(contains(fctl_.traceTexts(), error("Open Folder Failed.")));
+    EXPECT_EQ(0x31C46, press(kCopy, {.openFolder = 1}));
+    EXPECT_TRUE(contains(fctl_.traceTexts(), error("Open Folder Failed.")));
+    EXPECT_EQ(1u, copied().size()) << "the copy stays";
+    EXPECT_TRUE(nothingStarted().empty());
 }
 
 TEST_F(CardViewTest, PaperPortGetsTheFolderAsRead) {

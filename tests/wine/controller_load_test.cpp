@@ -12,7 +12,7 @@ using namespace testenv;
 
 namespace {
 
-// Far below the trace lock's own wait of 3 s.
+// Far below the trace lock's own wait of 3 s; the holder lets go as soon as the load is timed.
 constexpr DWORD kPromptLoadMs = 1500;
 constexpr int kHoldMs = 3500;
 
@@ -25,7 +25,7 @@ TEST(ControllerLoad, LoadDoesNotWaitForTheTraceLock) {
         const DWORD start = GetTickCount();
         fctl.load();
         EXPECT_LT(GetTickCount() - start, kPromptLoadMs);
-        holder.waitForExit();
+        holder.release();
     }
     EXPECT_EQ(0, fctl.init());
     fctl.release();
@@ -46,7 +46,7 @@ TEST(ControllerLoad, UnloadWithoutReleaseWaitsForAndFreesNothing) {
         const DWORD start = GetTickCount();
         fctl.unload();
         EXPECT_LT(GetTickCount() - start, kPromptLoadMs);
-        holder.waitForExit();
+        holder.release();
     }
     for (const char* module : {"ksqddctl.dll", "KsDbgOut.dll"}) {
         SCOPED_TRACE(module);

@@ -3,9 +3,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <future>
 #include <vector>
 
 #include "PathListBuffer.h"
@@ -14,6 +17,7 @@
 #include "model/ResultCode.h"
 #include "files/DateOrder.h"
 #include "files/FileCtrl.h"
+#include "files/FileRemover.h"
 #include "support/TraceLog.h"
 
 using namespace testenv;
@@ -275,6 +279,29 @@ TEST_F(FileCtrlTest, MakeFolderAcceptsAnExistingFile) {
     EXPECT_FALSE(isFolder(inDest("file.txt")));
 }
 
+// Two panels creating one new tree at the same moment: the one that finds a folder made by
+// the other in between goes on. Both are released together, many times over, so that the
+// creations meet.
+TEST_F(FileCtrlTest, MakeFolderTakesAFolderAnotherMadeMeanwhile) {
+    constexpr int kRounds = 100;
+    int failures = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string path = inDest("race\\" + std::to_string(round) + "\\a\\b\\c");
+        std::atomic<bool> go{false};
+        const auto panel = [&] {
+            while (!go) {
+            }
+            return FileCtrl::MakeFolder(path.c_str());
+        };
+        auto other = std::async(std::launch::async, panel);
+        go = true;
+        if (panel() != rc::Ok) ++failures;
+        if (other.get() != rc::Ok) ++failures;
+        EXPECT_TRUE(isFolder(path)) << round;
+    }
+    EXPECT_EQ(0, failures);
+}
+
 TEST_F(FileCtrlTest, MakeFolderFailsWhereNoParentCanBeMade) {
     ASSERT_FALSE(exists("Q:\\")) << "drive Q: must not be mapped in the test prefix";
     touch("file.txt");
@@ -336,4 +363,44 @@ TEST_F(FileCtrlTest, ANullFolderOpensNothing) {
     EXPECT_EQ((std::vector<std::string>{"###QD3 FCtl### FileCtrl::ExecuteOpenFolder() in",
                                         "###QD3 FCtl### FileCtrl::ExecuteOpenFolder() out"}),
               texts());
+}
+
+// The remover's files are all gone once finish returns, whether or not the caller let them
+// go ahead, past its capacity too; one it cannot delete is traced and stays.
+TEST_F(FileCtrlTest, RemoverDeletesEveryFileGivenByFinish) {
+    struct Row {
+        const char* what;
+        int capacity, files;
+        bool goAhead;
+    } rows[] = {
+        {"each let go", 4, 4, true},
+        {"none let go", 4, 4, false},
+        {"more than its capacity", 2, 5, true},
+        {"a capacity of one: no thread", 1, 3, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        FileRemover remover(row.capacity);
+        std::vector<std::string> names;
+        for (int i = 0; i < row.files; ++i) {
+            names.push_back(inDest("page" + std::to_string(i) + ".bmp"));
+            writeFile(names.back(), std::string(100000, 'p'));
+            remover.remove(names.back().c_str());
+            if (row.goAhead) remover.goAhead();
+        }
+        remover.finish();
+        for (const std::string& name : names) EXPECT_FALSE(exists(name)) << name;
+    }
+    const std::string locked = inDest("locked.bmp");
+    touch("locked.bmp");
+    ASSERT_TRUE(SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY));
+    {
+        FileRemover remover(2);
+        remover.remove(locked.c_str());
+    }
+    EXPECT_TRUE(exists(locked));
+    const std::vector<std::string> lines = texts();
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(),
+                                     "###### QD3 FCtl ERROR ###### Delete File \"" + locked + "\" Failed (error 5)."));
+    SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
 }

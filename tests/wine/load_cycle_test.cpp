@@ -28,6 +28,14 @@ constexpr int kSampleEvery = 100;
 // at unload went past it at the first cycle.
 constexpr std::size_t kHeapSlack = 16 << 10;
 
+// Takes every free thread-local slot and gives them back: how many there were.
+int freeTlsSlots() {
+    std::vector<DWORD> taken;
+    for (DWORD slot; (slot = TlsAlloc()) != TLS_OUT_OF_INDEXES;) taken.push_back(slot);
+    for (const DWORD slot : taken) TlsFree(slot);
+    return static_cast<int>(taken.size());
+}
+
 }  // namespace
 
 TEST(LoadCycles, HandlesTlsSlotsAndMemoryStayFlat) {
@@ -66,6 +74,22 @@ TEST(LoadCycles, ExceptionsInsideAModuleAreCaughtAndLeaveNothingBehind) {
         if (cycle % kSampleEvery == 0) samples.push_back(ProcessFigures::sample());
     }
     EXPECT_EQ(std::vector<std::string>{}, growthBeyond(samples, {.heapBytes = kHeapSlack}));
+}
+
+// The runtime fix frees at unload the keys left on the runtime's destructor list, as many as
+// its table holds; one more is refused, not left behind for good.
+TEST(LoadCycles, KeysBeyondTheTrackedOnesAreRefusedAndUnloadFreesTheRest) {
+    constexpr int kTrackedKeys = 16;  // kMaxTrackedKeys of cmake/DllRuntime.c
+    const std::string path = joinPath(binDir(), "key_module.dll");
+    const int freeBefore = freeTlsSlots();
+    const HMODULE module = LoadLibraryA(path.c_str());
+    ASSERT_NE(nullptr, module) << path;
+    const auto registerKeys = reinterpret_cast<int(__cdecl*)(int)>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, "RegisterKeys")));
+    ASSERT_NE(nullptr, registerKeys);
+    EXPECT_EQ(kTrackedKeys, registerKeys(kTrackedKeys + 4));
+    FreeLibrary(module);
+    EXPECT_EQ(freeBefore, freeTlsSlots());
 }
 
 namespace {

@@ -1,7 +1,8 @@
 // Takes the trace lock from another process, for the lock tests:
-//   mutex_holder hold <ms>   holds it for ms milliseconds, then releases it
-//   mutex_holder abandon     exits while owning it
-// Sets the event named on the command line's third argument once it owns the lock.
+//   mutex_holder hold <ms> <ready> <release>   holds it for ms milliseconds, or until the
+//                                              event named release is set, then releases it
+//   mutex_holder abandon <ms> <ready>          exits while owning it
+// Sets the event named ready once it owns the lock.
 #include <windows.h>
 
 #include <cstdlib>
@@ -14,7 +15,12 @@ int main(int argc, char** argv) {
     HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[3]);
     if (ready) SetEvent(ready);
     if (std::strcmp(argv[1], "abandon") == 0) ExitProcess(0);
-    Sleep(static_cast<DWORD>(std::atoi(argv[2])));
+    HANDLE release = argc > 4 ? OpenEventA(SYNCHRONIZE, FALSE, argv[4]) : nullptr;
+    const auto holdMs = static_cast<DWORD>(std::atoi(argv[2]));
+    if (release)
+        WaitForSingleObject(release, holdMs);
+    else
+        Sleep(holdMs);
     ReleaseMutex(mutex);
     CloseHandle(mutex);
     return 0;

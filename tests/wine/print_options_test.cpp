@@ -93,6 +93,31 @@ TEST_F(PrintOptionsTest, OkKeepsThePrinterAndStoresItsSettingsForTheButton) {
     }
 }
 
+// The settings record keeps 31 characters of a printer's name; Windows matches a record to
+// its printer on that part.
+TEST_F(PrintOptionsTest, SettingsHoldForANameLongerThanTheRecordKeeps) {
+    const std::string printer = addPrinter("opt-long-printer-name-beyond-the-record");
+    ASSERT_GE(printer.size(), 32u);
+    start(printSettings(kPrint3, printer, 0));
+    {
+        PrintSetupDriver user({.ok = true, .pick = {}, .landscape = true});
+        EXPECT_EQ(0, fctl_.dispatch(kOptions3));
+        EXPECT_TRUE(user.seen().shown);
+    }
+    ASSERT_EQ(0, fctl_.dispatch(kPrint3));
+    EXPECT_EQ("Landscape", jobOf("opt-long-printer-name-beyond-the-record").orientation);
+    EXPECT_FALSE(contains(lastPrintLines(fctl_.traceTexts()), "\tQD3 FCtl\t DEVMODE-Parameter has not set."));
+
+    // Print Setup opens on the settings kept: an OK without a change keeps landscape.
+    {
+        PrintSetupDriver user({.ok = true, .pick = {}, .landscape = false});
+        EXPECT_EQ(0, fctl_.dispatch(kOptions3));
+    }
+    DeleteFileA(outputOf("opt-long-printer-name-beyond-the-record").c_str());
+    ASSERT_EQ(0, fctl_.dispatch(kPrint3));
+    EXPECT_EQ("Landscape", jobOf("opt-long-printer-name-beyond-the-record").orientation);
+}
+
 TEST_F(PrintOptionsTest, ChosenPrinterBecomesTheButtonsPrinter) {
     startOnA();
     {

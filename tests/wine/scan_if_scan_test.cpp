@@ -77,7 +77,7 @@ TEST_F(ScanIFTest, ScanOutcomes) {
         ScopedEnv status("KSQDSCAN_STATUS", row.status ? std::optional<std::string>(row.status) : std::nullopt);
         ASSERT_EQ(rc::Ok, setParameters(colourParam()));
         DeleteFileA(dir_.file("calls.log").c_str());
-        DeleteFileA(dir_.file("trace.log").c_str());
+        clearTrace();
         TW_IMAGEINFO info{};
         EXPECT_EQ(row.expected, scan_.ReadScanImage(nullptr, colourParam(), scanFile_.c_str(), &info));
         EXPECT_EQ(row.count, scan_.GetScannedImageCount());
@@ -197,7 +197,7 @@ TEST_F(ScanIFTest, ThePackedListNeverOutgrowsCountTimes520) {
         ScopedEnv cut("KSQDSCAN_LIST_UNTERMINATED", row.unterminated ? std::optional<std::string>(row.unterminated)
                                                                       : std::nullopt);
         ASSERT_EQ(rc::Ok, scan(colourParam()));
-        DeleteFileA(dir_.file("trace.log").c_str());
+        clearTrace();
         ListBuffer buffer(row.asked);
         EXPECT_EQ(int(row.entries.size()), scan_.MakeScannedFileList(buffer.data(), row.asked, folder.c_str()));
         EXPECT_EQ(row.entries, buffer.entries());

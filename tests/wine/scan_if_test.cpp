@@ -73,7 +73,7 @@ TEST_F(ScanIFTest, CapabilitiesReachTheModuleAsRequested) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         DeleteFileA(dir_.file("calls.log").c_str());
-        DeleteFileA(dir_.file("trace.log").c_str());
+        clearTrace();
         ScanParam p = colourParam();
         row.change(p);
         EXPECT_EQ(rc::Ok, setParameters(p));
@@ -148,7 +148,7 @@ TEST_F(ScanIFTest, EachRefusedStepEndsWithTheModulesStatusAndADeviceClosedAgain)
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.fail) + " status " + (row.status ? row.status : "default"));
         DeleteFileA(dir_.file("calls.log").c_str());
-        DeleteFileA(dir_.file("trace.log").c_str());
+        clearTrace();
         ScopedEnv fail("KSQDSCAN_FAIL", row.fail);
         ScopedEnv status("KSQDSCAN_STATUS", row.status ? std::optional<std::string>(row.status) : std::nullopt);
         EXPECT_EQ(row.expected, setParameters(colourParam()));
@@ -207,7 +207,7 @@ TEST_F(ScanIFTest, AModuleThatCannotBeUsedIsNeverCalled) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.module ? row.module : "(no name)");
         DeleteFileA(dir_.file("calls.log").c_str());
-        DeleteFileA(dir_.file("trace.log").c_str());
+        clearTrace();
         if (row.folder) SetDllDirectoryA(testenv::joinPath(testenv::binDir(), row.folder).c_str());
         scan_.InitInterFaceFunction(row.module);
         SetDllDirectoryA(testenv::binDir().c_str());

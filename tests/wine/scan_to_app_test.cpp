@@ -12,6 +12,7 @@
 
 #include "PaperPortStandIn.h"
 #include "ScanToFixture.h"
+#include "ScopedFolderVerb.h"
 #include "StartMarker.h"
 
 using namespace scanto_test;
@@ -67,34 +68,6 @@ struct ViewerRow {
     bool firstOnly;     // PageManager gets the first file only
 };
 
-// The prefix's folder verb, pointed at another command for the scope.
-class ScopedFolderVerb {
-public:
-    explicit ScopedFolderVerb(const std::string& command) {
-        char old[1024];
-        DWORD size = sizeof old;
-        if (RegGetValueA(HKEY_CLASSES_ROOT, kKey, nullptr, RRF_RT_REG_SZ, nullptr, old, &size) == ERROR_SUCCESS)
-            old_ = old;
-        EXPECT_EQ(ERROR_SUCCESS, set(command));
-    }
-    ~ScopedFolderVerb() {
-        if (old_)
-            set(*old_);
-        else
-            RegDeleteKeyValueA(HKEY_CLASSES_ROOT, kKey, nullptr);
-    }
-    ScopedFolderVerb(const ScopedFolderVerb&) = delete;
-    ScopedFolderVerb& operator=(const ScopedFolderVerb&) = delete;
-
-private:
-    static constexpr char kKey[] = "Folder\\shell\\open\\command";
-    static LSTATUS set(const std::string& command) {
-        return RegSetKeyValueA(HKEY_CLASSES_ROOT, kKey, nullptr, REG_SZ, command.c_str(),
-                               static_cast<DWORD>(command.size() + 1));
-    }
-    std::optional<std::string> old_;
-};
-
 }  // namespace
 
 TEST_F(ScanToAppTest, ViewerGetsEachFileOrItsFolder) {
@@ -116,7 +89,10 @@ TEST_F(ScanToAppTest, ViewerGetsEachFileOrItsFolder) {
         Lines expected;
         for (int i = 0; i < row.starts; ++i)
             expected.push_back(row.folderOnly ? folder : quoted(folder + "\\" + dated(i, extension)));
-        EXPECT_EQ(expected, parametersOf(startedBefore(StartRoute::Shell)));
+        // The viewers run on their own, and log in the order they happen to start in.
+        Lines started = parametersOf(startedBefore(StartRoute::Shell));
+        std::sort(started.begin(), started.end());
+        EXPECT_EQ(expected, started);
         EXPECT_TRUE(scannedLeft().empty());
     }
 }
@@ -172,7 +148,7 @@ TEST_F(ScanToAppTest, FolderShownAfterScanToFileOnlyWhenAsked) {
 TEST_F(ScanToAppTest, FolderTheShellCannotOpenFailsTheScan) {
     const std::string folder = out_ + "\\unshown";
     {
-        ScopedFolderVerb verb("\"" + out_ + "\\no-explorer.exe\" \"%1\"");
+        testenv::ScopedFolderVerb verb("\"" + out_ + "\\no-explorer.exe\" \"%1\"");
         EXPECT_EQ(0x31C46, press(kScanToFile, Button(3, false, folder).showFolder()));
     }
     EXPECT_EQ(kSheets, static_cast<int>(filesIn(folder, "*.jpg").size()));

@@ -126,6 +126,15 @@ protected:
     Lines engineCalls() const { return testenv::readLines(omniPageLog_); }
     Lines pageManagerCalls() const { return testenv::readLines(pageManagerLog_); }
     Lines trace() const { return fctl_.traceTexts(); }
+    // Every scanned page is still there and named in the trace, or none is.
+    void expectPagesKept(bool kept) const {
+        const Lines left = scannedLeft();
+        EXPECT_EQ(kept ? static_cast<std::size_t>(kSheets) : 0u, left.size());
+        const Lines lines = trace();
+        for (const std::string& page : left)
+            EXPECT_TRUE(contains(lines, "###### QD3 FCtl ERROR ###### Scanned page kept \"" + tempFolder() + page + "\"."))
+                << page;
+    }
     // Scanned pages as the scanner logged them: "WIDTHxHEIGHT BITS".
     Lines scannedPages() const {
         Lines pages;
@@ -256,7 +265,8 @@ TEST_F(ScanToOcrTest, ResultFormatNameFromTheEnginesList) {
         ASSERT_NE(calls.end(), job) << "the job runs whatever the list";
         EXPECT_EQ(quoted(row.format), job->substr(job->rfind(" \"") + 1));
         EXPECT_EQ(row.result == 0, opened().has_value());
-        EXPECT_TRUE(scannedLeft().empty());
+        EXPECT_EQ(row.result == 0, scannedLeft().empty()) << "the pages stay when the press fails";
+        removeScannedLeft();
     }
 }
 
@@ -288,23 +298,22 @@ TEST_F(ScanToOcrTest, OmniPageFailures) {
         const char* fail;
         std::int32_t result;
         const char* line;
-        bool ran;  // the job ran: the images are gone
     } rows[] = {
-        {"no engine path", "", nullptr, 0x31109, nullptr, false},
+        {"no engine path", "", nullptr, 0x31109, nullptr},
         {"engine missing", bin("no-omnipage.dll"), nullptr, 0x31109,
-         "###### QD3 FCtl ERROR ###### LoadLibrary failed.\"", false},
+         "###### QD3 FCtl ERROR ###### LoadLibrary failed.\""},
         {"required entry missing", bin("omnipage-no-OCRSetFlags\\fctl_omnipage.dll"), nullptr, 0x31109,
-         "###### QD3 FCtl ERROR ###### LoadLibrary Functions failed.", false},
+         "###### QD3 FCtl ERROR ###### LoadLibrary Functions failed."},
         {"not available", bin("fctl_omnipage.dll"), "available", 0x31109,
-         "###### QD3 FCtl ERROR ###### LoadLibrary Functions failed.", false},
+         "###### QD3 FCtl ERROR ###### LoadLibrary Functions failed."},
         {"not initialised", bin("fctl_omnipage.dll"), "initialize", 0x31109,
-         "###### QD3 FCtl ERROR ###### OmniPage Initializing failed.", false},
+         "###### QD3 FCtl ERROR ###### OmniPage Initializing failed."},
         {"job failed", bin("fctl_omnipage.dll"), "process", 0x30130,
-         "###### QD3 FCtl ERROR ###### m_fpProcessImagesEx Failed", true},
+         "###### QD3 FCtl ERROR ###### m_fpProcessImagesEx Failed"},
         {"language refused", bin("fctl_omnipage.dll"), "setlanguage", 0,
-         "###### QD3 FCtl ERROR ###### m_fpSetCurrentLanguage Failed", true},
+         "###### QD3 FCtl ERROR ###### m_fpSetCurrentLanguage Failed"},
         {"no language entries", bin("omnipage-no-languages\\fctl_omnipage.dll"), nullptr, 0,
-         "###### QD3 FCtl ERROR ###### m_fpGetLanguageInfo = NULL", true},
+         "###### QD3 FCtl ERROR ###### m_fpGetLanguageInfo = NULL"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -316,7 +325,7 @@ TEST_F(ScanToOcrTest, OmniPageFailures) {
             EXPECT_TRUE(anyStartsWith(lines, row.line));
         }
         EXPECT_EQ(row.result == 0, opened().has_value());
-        EXPECT_EQ(row.ran, scannedLeft().empty());
+        expectPagesKept(row.result != 0);
         if (row.result == 0x30130) {
             EXPECT_TRUE(contains(lines, "###### QD3 FCtl ERROR ###### OmniPage OCR failed."));
         }
@@ -391,7 +400,9 @@ TEST_F(ScanToOcrTest, PageManagerFailures) {
         EXPECT_TRUE(anyStartsWith(lines, row.line));
         EXPECT_TRUE(contains(lines, "###### QD3 FCtl ERROR ###### NewSoft OCR failed."));
         EXPECT_FALSE(opened());
-        EXPECT_TRUE(scannedLeft().empty());
+        expectPagesKept(true);
+        EXPECT_TRUE(filesIn(out_ + "\\pmfail", "*").empty()) << "no document, no reserved name";
+        removeScannedLeft();
     }
 }
 
@@ -417,19 +428,58 @@ TEST_F(ScanToOcrTest, OcrProgramFailures) {
     EXPECT_EQ(0x31109, pressOcr(kScanToOcr, ocrButton(15, out_ + "\\kessa", kessaOcr(""))));
     EXPECT_TRUE(contains(trace(), "###### QD3 FCtl ERROR ###### Kessa OCR not installed."));
     EXPECT_FALSE(opened());
-    EXPECT_TRUE(scannedLeft().empty());
+    expectPagesKept(true);
+    removeScannedLeft();
 
     EXPECT_EQ(0x3112D, pressOcr(kScanToOcr, ocrButton(15, out_ + "\\kessa", kessaOcr(bin("no-kessa.exe")))));
     EXPECT_EQ(2, countOf(trace(), "###### QD3 FCtl ERROR ###### Kessa OCR failed."));
     EXPECT_FALSE(opened());
+    expectPagesKept(true);
+    removeScannedLeft();
+}
+
+// With unique names every destination is reserved empty: the document the engine was given
+// is its own, empty or not, and opened; only the names it never used go.
+TEST_F(ScanToOcrTest, EmptyDocumentIsKeptAndOpened) {
+    const std::string folder = out_ + "\\empty";
+    // A program that ends without writing a byte.
+    ASSERT_EQ(0, pressOcr(kScanToOcr, ocrButton(15, folder, kessaOcr(bin("file_taker.exe")))));
+    const std::string text = document(folder, ".txt");
+    EXPECT_EQ((Lines{text.substr(folder.size() + 1)}), filesIn(folder, "*"));
+    EXPECT_EQ("", testenv::readFile(text));
+    EXPECT_EQ(quoted(text), opened());
     EXPECT_TRUE(scannedLeft().empty());
+}
+
+// The module's count and the files it names must agree: otherwise nothing is delivered, and
+// the pages it named stay.
+TEST_F(ScanToOcrTest, CountTheModuleDoesNotNameFailsThePress) {
+    const struct {
+        const char* what;
+        const char* count;
+        int named;
+    } rows[] = {{"one of three named", "3", 1}, {"five counted, three named", "5", kSheets}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScopedEnv count("KSQDSCAN_COUNT", row.count);
+        std::optional<ScopedEnv> list;
+        if (row.named == 1) list.emplace("KSQDSCAN_LIST", format_ + dateStamp() + "_P001.bmp");
+        EXPECT_EQ(0x3001A, pressOcr(kScanToOcr, ocrButton(15, out_ + "\\mismatch", pageManager(1))));
+        EXPECT_TRUE(contains(trace(), "###### QD3 FCtl ERROR ###### Scan module counted " + std::string(row.count) +
+                                          " images but named " + std::to_string(row.named) + "."));
+        EXPECT_TRUE(pageManagerCalls().empty()) << "no engine ran";
+        EXPECT_FALSE(opened());
+        EXPECT_EQ(static_cast<std::size_t>(kSheets), scannedLeft().size());
+        removeScannedLeft();
+    }
 }
 
 TEST_F(ScanToOcrTest, UnknownEngineKeepsThePages) {
     EXPECT_EQ(0x30032, pressOcr(kScanToOcr, ocrButton(15, out_ + "\\unknown", {3, "", 0})));
     EXPECT_TRUE(contains(trace(), "###### QD3 FCtl ERROR ###### OCR Application Unknown"));
-    EXPECT_EQ(static_cast<std::size_t>(kSheets), scannedLeft().size());
+    expectPagesKept(true);
     EXPECT_FALSE(opened());
+    removeScannedLeft();
 }
 
 TEST_F(ScanToOcrTest, DocumentWrittenButNoTextApplication) {

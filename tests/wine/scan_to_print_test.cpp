@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,18 +88,22 @@ TEST_F(PrintTest, WorkerLinesHaveTheirOwnLevel) {
     EXPECT_EQ(3, workerLines);
 }
 
-TEST_F(PrintTest, FailingPageLeavesTheOthersPrintedAndEveryFileDeleted) {
+TEST_F(PrintTest, FailingPageIsKeptAndTheOthersPrinted) {
     const std::string printer = addPrinter("broken");
     const std::string stem = format_ + scanto_test::dateStamp();
-    writeTruncatedBmp(scanto_test::tempFolder() + "broken.bmp");
+    const std::string broken = scanto_test::tempFolder() + "broken.bmp";
+    writeTruncatedBmp(broken);
     testenv::ScopedEnv list("KSQDSCAN_LIST", stem + "_P001.bmp|broken.bmp|" + stem + "_P003.bmp");
-    EXPECT_EQ(0, pressPrint(kPrint1, printer, 1)) << "the last page's result";
+    EXPECT_EQ(0x201723, pressPrint(kPrint1, printer, 1)) << "a page not printed is no success";
     const testprint::PrintedJob job = jobOf("broken");
     EXPECT_EQ(2, job.pages);
     EXPECT_EQ(2u, job.images.size());
     // The scanner's second page was never handed over.
     EXPECT_EQ((Lines{stem + "_P002.bmp"}), scannedLeft());
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((scanto_test::tempFolder() + "broken.bmp").c_str()));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(broken.c_str())) << "the page not printed stays";
+    EXPECT_TRUE(contains(lastPrintLines(fctl_.traceTexts()),
+                         "###### QD3 FCtl ERROR ###### Scanned page kept \"" + broken + "\"."));
+    DeleteFileA(broken.c_str());
 }
 
 TEST_F(PrintTest, FailedLastPageIsTheResult) {
@@ -125,8 +130,52 @@ TEST_F(PrintTest, FailedLastPageIsTheResult) {
         EXPECT_EQ(row.result, pressPrint(kPrint1, printer, 1));
         EXPECT_EQ(2, jobOf("lastbad").pages);
         EXPECT_EQ((Lines{stem + "_P003.bmp"}), scannedLeft());
+        EXPECT_EQ(row.bad != Bad::Missing, GetFileAttributesA(bad.c_str()) != INVALID_FILE_ATTRIBUTES)
+            << "the page not printed stays";
         removeScannedLeft();
+        DeleteFileA(bad.c_str());
     }
+}
+
+// A job the spooler cannot deliver prints nothing: the pages stay, each named in the trace.
+TEST_F(PrintTest, JobThatCannotBeWrittenKeepsThePages) {
+    const std::string name = addUnwritablePrinter("unwritable");
+    EXPECT_EQ(0xC1804, pressPrint(kPrint1, name, 1));
+    const Lines left = scannedLeft();
+    EXPECT_EQ(scanto_test::kSheets, static_cast<int>(left.size()));
+    const Lines trace = lastPrintLines(fctl_.traceTexts());
+    EXPECT_TRUE(contains(trace, "###### QD3 FCtl ERROR ###### EndDoc failed: the job was not printed."));
+    for (const std::string& page : left)
+        EXPECT_TRUE(contains(trace, "###### QD3 FCtl ERROR ###### Scanned page kept \"" + scanto_test::tempFolder() + page + "\"."))
+            << page;
+    removeScannedLeft();
+}
+
+// The next press of the same format scans under a name of its own, not over kept pages.
+TEST_F(PrintTest, KeptPagesAreNotScannedOver) {
+    const std::string name = addUnwritablePrinter("unwritable-then-good");
+    ASSERT_EQ(0xC1804, pressPrint(kPrint1, name, 1));
+    const Lines kept = scannedLeft();
+    ASSERT_EQ(scanto_test::kSheets, static_cast<int>(kept.size()));
+    const std::string good = addPrinter("after-kept");
+    ASSERT_EQ(0, pressPrint(kPrint1, good, 1));
+    EXPECT_EQ(scanto_test::kSheets, jobOf("after-kept").pages);
+    EXPECT_EQ(kept, scannedLeft()) << "the kept pages are untouched, the new ones printed and gone";
+    const std::string stem = format_ + scanto_test::dateStamp();
+    EXPECT_TRUE(contains(fctl_.traceTexts(),
+                         "\tQD3 FCtl\t Scan-File will be \"" + scanto_test::tempFolder() + stem + "_00000.bmp\"."));
+    removeScannedLeft();
+}
+
+// Pages the module counted but did not name fail the press before any job.
+TEST_F(PrintTest, CountTheModuleDoesNotNameRunsNoJob) {
+    const std::string printer = addPrinter("unnamed");
+    testenv::ScopedEnv count("KSQDSCAN_COUNT", "4");
+    EXPECT_EQ(0x3001A, pressPrint(kPrint1, printer, 1));
+    EXPECT_FALSE(jobOf("unnamed").read);
+    EXPECT_TRUE(contains(fctl_.traceTexts(), "###### QD3 FCtl ERROR ###### Scan module counted 4 images but named 3."));
+    EXPECT_EQ(scanto_test::kSheets, static_cast<int>(scannedLeft().size()));
+    removeScannedLeft();
 }
 
 TEST_F(PrintTest, NoPrinterKeepsTheImages) {
@@ -152,23 +201,6 @@ TEST_F(PrintTest, NoPrinterKeepsTheImages) {
         EXPECT_TRUE(contains(trace, "\tQD3 FCtl\t Start Print."));
         EXPECT_FALSE(contains(trace, "\tQD3 FCtl\t ThreadStartDoc() in")) << "no document without a printer";
     }
-}
-
-TEST_F(PrintTest, FaxSendPrintsToTheFaxDriverAndBringsThePanelForward) {
-    const std::string fax = addPrinter("fax");
-    HWND other = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
-                                 nullptr, nullptr, nullptr);
-    ASSERT_NE(nullptr, other);
-    start(printSettings(kFaxSend, fax, 0));
-    ShowWindow(fctl_.window(), SW_SHOW);
-    SetForegroundWindow(other);
-    ASSERT_EQ(0, fctl_.dispatch(kFaxSend));
-    const testprint::PrintedJob job = jobOf("fax");
-    EXPECT_EQ(scanto_test::kSheets, job.pages);
-    // The fax is always printed at actual size.
-    EXPECT_EQ(std::vector<DrawnImage>(scanto_test::kSheets, {1, 1, kActualWidth, kActualHeight}), job.images);
-    EXPECT_EQ(fctl_.window(), GetForegroundWindow());
-    DestroyWindow(other);
 }
 
 // Only the print step's wait for the document dispatches messages during a press: a message
@@ -198,4 +230,39 @@ TEST_F(PrintTest, PanelMessagesAreDispatchedWhileTheDocumentStarts) {
     SetWindowLongPtrA(fctl_.window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_panelProc));
     EXPECT_GE(g_seenDuringPress, 1);
     EXPECT_EQ(scanto_test::kSheets, jobOf("pump").pages);
+}
+
+// A press that arrives while the document starts (the wait dispatches the panel's messages)
+// is turned away at once and leaves the running press alone.
+namespace {
+std::function<std::int32_t()> g_nestedPress;
+std::vector<std::int32_t> g_nestedResults;
+LRESULT CALLBACK pressingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kPanelMessage) g_nestedResults.push_back(g_nestedPress());
+    return CallWindowProcA(g_panelProc, window, message, wParam, lParam);
+}
+}  // namespace
+
+TEST_F(PrintTest, PressDuringTheDocumentStartIsTurnedAway) {
+    const std::string printer = addPrinter("nested");
+    start(printSettings(kPrint1, printer, 1) + printSettings(kPrint3, printer, 1));
+    g_nestedResults.clear();
+    g_nestedPress = [this] { return fctl_.dispatch(kPrint3); };
+    g_panelProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(fctl_.window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pressingProc)));
+    PostMessageA(fctl_.window(), kPanelMessage, 0, 0);
+    const std::size_t callsBefore = fctl_.calls().size();
+    EXPECT_EQ(0, fctl_.dispatch(kPrint1));
+    SetWindowLongPtrA(fctl_.window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_panelProc));
+    EXPECT_EQ((std::vector<std::int32_t>{0x31C0F}), g_nestedResults);
+    EXPECT_EQ(scanto_test::kSheets, jobOf("nested").pages) << "the running press printed all its pages";
+    EXPECT_TRUE(scannedLeft().empty());
+    EXPECT_TRUE(contains(fctl_.traceTexts(), "###### QD3 FCtl ERROR ###### ButtonID == 33554436 refused: another "
+                                             "press is running."));
+    // The data-control module was asked about the running press's button only.
+    const Lines calls = fctl_.calls();
+    for (std::size_t i = callsBefore; i < calls.size(); ++i) EXPECT_NE("SetFunction 0x2000004", calls[i]);
+    // The library takes presses again once the first has ended.
+    DeleteFileA(outputOf("nested").c_str());
+    EXPECT_EQ(0, fctl_.dispatch(kPrint3));
 }

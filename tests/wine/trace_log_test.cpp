@@ -3,12 +3,15 @@
 
 #include <windows.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "TestEnv.h"
 #include "TraceLockHolder.h"
 #include "support/TraceLog.h"
+#include "support/UniqueResource.h"
 
 using namespace testenv;
 
@@ -42,6 +45,17 @@ class LockHolder : public TraceLockHolder {
 public:
     LockHolder(const char* mode, int holdMs) : TraceLockHolder(MUTEX_HOLDER, mode, holdMs) {}
 };
+
+// A wait for the lock shorter than its 3 s, for the scope.
+class ShortLockWait {
+public:
+    explicit ShortLockWait(unsigned ms) { SetTraceLockWait(ms); }
+    ~ShortLockWait() { SetTraceLockWait(3000); }
+    ShortLockWait(const ShortLockWait&) = delete;
+    ShortLockWait& operator=(const ShortLockWait&) = delete;
+};
+
+constexpr char kLockName[] = "__=RhLynchDvdcXhhoAnbt_Yzyqm_DDKU=_";
 
 class TraceLogTest : public ::testing::Test {
 protected:
@@ -160,18 +174,89 @@ TEST_F(TraceLogTest, LineIsLostWhileAnotherProcessHoldsTheLock) {
     DebugCallOpen("QYDSK");
     DebugOutputCapture debugOutput;
     {
+        ShortLockWait wait(400);
         LockHolder holder("hold", 4500);
         DWORD start = GetTickCount();
-        DebugCallTrace(TraceLevel::Trace, "lost in the wait");
+        EXPECT_EQ(0, DebugCallTrace(TraceLevel::Trace, "lost in the wait"));
         DWORD waited = GetTickCount() - start;
-        EXPECT_GE(waited, 2900u);
-        EXPECT_LT(waited, 4400u);
+        EXPECT_GE(waited, 390u);
+        EXPECT_LT(waited, 2500u);
+        holder.release();
     }
     DebugCallTrace(TraceLevel::Trace, "after the holder let go");
     DebugCallClose();
     EXPECT_EQ(std::vector<std::string>{"after the holder let go"}, texts());
     EXPECT_EQ(std::vector<std::string>{"##### Cauld not Get the Mutex for KsDebug Call Side #####\n"},
               DebugOutputCapture::captured());
+}
+
+// A line that nothing would write waits for no lock and counts as not lost.
+TEST_F(TraceLogTest, LineThatNothingWritesTakesNoLock) {
+    struct Row { const char* what; const char* openResult; } rows[] = {
+        {"no log open", nullptr},
+        {"log open without writing", "2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScopedEnv forced("KSDBGOUT_OPEN_RESULT", row.openResult ? std::optional<std::string>(row.openResult)
+                                                                : std::nullopt);
+        if (row.openResult) DebugCallOpen("QYDSK");
+        DebugOutputCapture debugOutput;
+        LockHolder holder("hold", 4500);
+        DWORD start = GetTickCount();
+        EXPECT_EQ(1, DebugCallTrace(TraceLevel::Trace, "nowhere to go"));
+        EXPECT_LT(GetTickCount() - start, 1000u);
+        holder.release();
+        EXPECT_TRUE(DebugOutputCapture::captured().empty());
+        while (GetModuleHandleA("KsDbgOut.dll")) DebugCallClose();
+    }
+}
+
+// The lock's handle stays open between lines: each line only waits for it and releases it.
+TEST_F(TraceLogTest, LockHandleIsKeptWhileTheLogIsOpen) {
+    DebugCallOpen("QYDSK");
+    DebugCallTrace(TraceLevel::Trace, "one line");
+    win::UniqueHandle seen(OpenMutexA(SYNCHRONIZE, FALSE, kLockName));
+    EXPECT_TRUE(seen) << "no handle of the lock open between lines";
+    // Still its owner's to take and give back.
+    LockHolder holder("hold", 0);
+    holder.waitForExit();
+    DebugCallTrace(TraceLevel::Trace, "after another took it");
+    DebugCallClose();
+    EXPECT_EQ((std::vector<std::string>{"one line", "after another took it"}), texts());
+}
+
+// Every line is in the file as soon as it is written, and the log cannot be deleted under
+// the writer: it stays open for the session.
+TEST_F(TraceLogTest, WriterKeepsItsLogOpenAndEveryLineInIt) {
+    DebugCallOpen("QYDSK");
+    for (int i = 0; i < 3; ++i) {
+        DebugCallTrace(TraceLevel::Trace, "line %d", i);
+        ASSERT_FALSE(texts().empty());
+        EXPECT_EQ("line " + std::to_string(i), texts().back());
+        EXPECT_FALSE(DeleteFileA(dir_.file("trace.log").c_str()));
+        EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), GetLastError());
+    }
+    DebugCallClose();
+    EXPECT_EQ(1, markers("DebugClose"));
+    EXPECT_TRUE(DeleteFileA(dir_.file("trace.log").c_str()));
+}
+
+// Two processes writing at once into one log: every line whole, each writer's in its order.
+TEST_F(TraceLogTest, TwoProcessesWriteWholeLinesInTheirOrder) {
+    constexpr int kLines = 300;
+    const ProcessResult run = runProcess("\"" + joinPath(binDir(), "trace_bench.exe") + "\" pair " +
+                                             std::to_string(kLines), dir_.path());
+    ASSERT_EQ(0u, run.exitCode) << run.output;
+    const std::vector<TraceLine> got = lines();
+    EXPECT_EQ(readLines(dir_.file("trace.log")).size(), got.size()) << "torn lines";
+    std::map<std::string, int> next;
+    for (const TraceLine& line : got) {
+        if (line.level == "--------") continue;
+        EXPECT_EQ("00040000", line.level);
+        EXPECT_EQ("line " + std::to_string(next[line.tag]++), line.text) << line.tag;
+    }
+    EXPECT_EQ((std::map<std::string, int>{{"WRITER1", kLines}, {"WRITER2", kLines}}), next);
 }
 
 TEST_F(TraceLogTest, AbandonedLockIsTakenOver) {

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Two users scanning into one shared folder at the same moment: two panel hosts, each in a
 # Wine prefix of its own (its own wineserver and temporary folder), press scan to file 20
-# times each into drive S:, which both prefixes map to OUT/shared. Every scan must keep a
-# complete file of its own, named in the one counter sequence of the folder.
+# times each into S:\new\deeper on drive S:, which both prefixes map to OUT/shared; neither
+# folder exists before, so both panels create them at once. Every scan must keep a complete
+# file of its own, named in the one counter sequence of the folder.
 # Usage: two-panels-one-folder.sh TOOLS PREFIX SECOND_PREFIX BINDIR OUT
 set -uo pipefail
 tools=$1 prefix=$2 second=$3 bin=$4 out=$5
 source "$tools/demo/common.sh"
 source "$(dirname "$0")/check-expect.sh"
+source "$(dirname "$0")/panel-pair.sh"
 scans=20
 button=0x1000008
 shared=$out/shared
-# Two wineservers share no event: the hosts start pressing when this file appears.
 start=$out/start
 
 unmap() { rm -f "$prefix/dosdevices/s:" "$second/dosdevices/s:"; }
@@ -28,7 +29,7 @@ ColorType = 3
 PaperSizeID = 0
 FileType = 3
 FileNameFormat = Scan
-FinalFolderPath = S:\
+FinalFolderPath = S:\new\deeper\
 EOF
 # About 10 s the first time, then at once.
 "$tools/wine-run.sh" "$second"
@@ -54,27 +55,12 @@ first_host=$!
 (panel second "$second" env -u FCTL_BIN_DIR "$tools/wine-session.sh" "$second") &
 second_host=$!
 
-waiting() { grep -qs '^waiting for' "$out/$1/host.log"; }
-# At most 60 s for both to be ready; a host that ended meanwhile fails below.
-for _ in $(seq 1200); do
-  waiting first && waiting second && break
-  if ! kill -0 "$first_host" 2>/dev/null || ! kill -0 "$second_host" 2>/dev/null; then break; fi
-  sleep 0.05
-done
-touch "$start"
-declare -A ended
-wait "$first_host"
-ended[first]=$?
-wait "$second_host"
-ended[second]=$?
-
+release_panels "$out" "$first_host" "$second_host"
 for side in first second; do
-  expect "the $side host ended with 0 (${ended[$side]})" [ "${ended[$side]}" = 0 ]
-  expect "each of the $side host's $scans presses answered 0" \
-    [ "$(tr -d '\r' < "$out/$side/host.log" | grep -cx "DispatchFuncMessage($button) = 0x0")" = $scans ]
+  expect_presses_answered "$out" "$side" "$button" "$scans"
 done
 
-mapfile -t names < <(ls -A "$shared")
+mapfile -t names < <(ls -A "$shared/new/deeper")
 expect "$((2 * scans)) distinct files in the shared folder (${#names[@]})" [ ${#names[@]} = $((2 * scans)) ]
 # Both hosts drew from one sequence: per date stamp (two only when the run passes midnight)
 # the counters run from 0 without a gap.
@@ -86,6 +72,6 @@ expect "the names are one counter sequence" [ "$sequence" = "$(printf '%s\n' "${
 
 for name in "${names[@]}"; do
   expect "$name reads whole as a 620 x 876 JPEG" \
-    [ "$("$identify" -regard-warnings -format '%m %wx%h' "$shared/$name" 2>/dev/null)" = "JPEG 620x876" ]
+    [ "$("$identify" -regard-warnings -format '%m %wx%h' "$shared/new/deeper/$name" 2>/dev/null)" = "JPEG 620x876" ]
 done
 expect_summary

@@ -1,10 +1,12 @@
 // Stand-in for the panel's main program: a real top-level window that loads ksqdFCtl.dll
 // as the host does and presses the buttons named on its command line.
-//   ksqdMCtl.exe [/release N] [/soak N] [/wait FILE] ButtonID...   (IDs in hex, 0x prefix optional)
+//   ksqdMCtl.exe [/release N] [/soak N] [/wait FILE] [/peak] ButtonID...   (IDs in hex, 0x prefix optional)
 // With /soak it presses the buttons in turn until N presses are done, samples the process's
 // figures every 100 presses and fails when they grew (the soak run, tools/soak.sh).
 // With /wait it starts pressing only once FILE exists: hosts of two Wine prefixes share
-// no wineserver, hence no event, but they see the same files.
+// no wineserver, hence no event, but they see the same files. With /peak it prints the
+// process's working set before the presses and its peak after them (the button-path
+// benchmark).
 #include <windows.h>
 
 #include <ksqdFCtl.h>
@@ -94,7 +96,9 @@ int main(int argc, char** argv) {
     int releaseValue = 1;
     int soakPresses = 0;
     const char* startFile = nullptr;
+    bool peak = false;
     int first = 1;
+    for (; first < argc && std::strcmp(argv[first], "/peak") == 0; ++first) peak = true;
     for (; first + 1 < argc; first += 2) {
         if (std::strcmp(argv[first], "/release") == 0)
             releaseValue = std::atoi(argv[first + 1]);
@@ -122,12 +126,14 @@ int main(int argc, char** argv) {
     auto handle = static_cast<int32_t>(reinterpret_cast<intptr_t>(window));
     std::printf("InitFuncControl = 0x%X\n", static_cast<unsigned>(init(handle)));
     int exitCode = 0;
+    if (peak) std::printf("working set %zu bytes\n", testenv::ProcessFigures::sample().workingSetBytes);
     if (startFile && !waitForStartFile(startFile))
         exitCode = 2;
     else if (soakPresses > 0 && first < argc)
         exitCode = soak(dispatch, handle, soakPresses, argv + first, argc - first);
     else
         for (int i = first; i < argc; ++i) press(dispatch, handle, argv[i], false);
+    if (peak) std::printf("peak working set %zu bytes\n", testenv::ProcessFigures::sample().peakWorkingSetBytes);
     std::printf("ReleaseFuncControl = 0x%X\n", static_cast<unsigned>(release(releaseValue)));
     FreeLibrary(library);
     DestroyWindow(window);
