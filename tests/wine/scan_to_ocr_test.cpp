@@ -537,7 +537,7 @@ TEST_F(ScanToOcrTest, StartUpOffersTheEnginesPanelLanguages) {
 }
 
 // A language the engine offers but has no model for fails the job as a failing engine does;
-// the pages are used up as after any job.
+// the scanned pages are kept, as after any failed job.
 TEST_F(ScanToOcrTest, LanguageWithoutAModelFailsTheJob) {
     {
         SCOPED_TRACE("OmniPage interface, German offered");
@@ -546,14 +546,16 @@ TEST_F(ScanToOcrTest, LanguageWithoutAModelFailsTheJob) {
         EXPECT_TRUE(contains(engineCalls(), "OCRSetCurrentLanguage 21"));
         EXPECT_TRUE(contains(trace(), "###### QD3 FCtl ERROR ###### OmniPage OCR failed."));
         EXPECT_FALSE(opened());
-        EXPECT_TRUE(scannedLeft().empty());
+        expectPagesKept(true);
+        removeScannedLeft();
     }
     for (const std::int32_t language : {0, 16}) {
         SCOPED_TRACE("PageManager interface, panel language " + std::to_string(language));
         EXPECT_EQ(0x30130, pressOcr(kScanToOcr, ocrButton(15, out_ + "\\nomodel", pageManager(language))));
         EXPECT_TRUE(anyStartsWith(trace(), "###### QD3 FCtl ERROR ###### m_fOCRRecognizeFunc Failed"));
         EXPECT_FALSE(opened());
-        EXPECT_TRUE(scannedLeft().empty());
+        expectPagesKept(true);
+        removeScannedLeft();
     }
 }
 
