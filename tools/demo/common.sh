@@ -104,6 +104,7 @@ install_panel() {  # RUN BINDIR SETTINGS
               ksqdsrch.dll fctl_omnipage.dll fctl_pmocr.dll fctl_kessaocr.exe fctl_mapi.dll fctl_recorder.exe; do
     cp "$bin/$file" "$run/panel/"
   done
+  cp -r "$bin/tessdata" "$run/panel/"
   cp "$3" "$run/panel/ksqddctl.ini"
   export KSDBGOUT_LOG KSQDDCTL_CALLLOG KSQDSCAN_CALLLOG TMP TEMP
   KSDBGOUT_LOG=$(windows_path "$run/trace.log")

@@ -35,6 +35,7 @@ press_button() {  # ID
   (
     cd "$panel"
     export FCTL_RECORDER_LOG FCTL_MAPI_LOG FCTL_MAPI_COPY_DIR
+    export KSQDSCAN_TEXTLOG=$(windows_path "$run/$1/scanned-text.txt")
     FCTL_RECORDER_LOG=$(windows_path "$run/$1/started.log")
     FCTL_MAPI_LOG=$(windows_path "$run/$1/mail.log") FCTL_MAPI_COPY_DIR=$(windows_path "$run/$1/mail")
     # Into a file, not a pipe: a Wine process the press starts (the desktop, say) would hold

@@ -2,10 +2,11 @@
 # this machine, and compares it with presses.tsv. Each press's facts also go to
 # RUN/ID/report.tsv, from which report-html.py makes the report page, a line each, fields
 # separated by tabs: button ID WHAT CODE WORDS SECONDS ok|differs; differs TEXT; folder PATH
-# WINPATH; file and attachment PATH WORDS FORMAT PAGES; document PATH SIZE; text LINE; ocr
+# WINPATH; file and attachment PATH WORDS FORMAT PAGES; document PATH ABOUT; text LINE; ocr
 # TEXT; mail LIBRARY; mailline TEXT; message PATH; printed PATH TEXT; started FOLDER COMMAND.
 # Needs run and prefix set, and common.sh sourced.
 source_dir=$demo_dir/../../src
+word_accuracy=$demo_dir/../word-accuracy.py
 # By full path: an earlier `identify` on PATH may be a stand-in.
 identify=$(command -v identify-im6.q16 || command -v identify)
 
@@ -93,17 +94,38 @@ summarise_files() {  # KIND FILE...
 }
 
 # What is shown of an OCR document besides its name and size, in the text report and on the
-# report page alike (each line it prints): its first lines.
+# report page alike (each line it prints): its first lines as a reader sees them (RTF through
+# unrtf, HTML through Python's html.parser).
 document_text() {  # FILE
-  head -n 3 "$1" | tr -d '\r' | cut -c 1-100
+  python3 "$word_accuracy" --text "$1" | tr -d '\r' | grep -v '^[[:space:]]*$' | head -n 5 | cut -c 1-90
 }
 
-# The text documents of a set, each with its size and the text shown of it.
-summarise_documents() {  # FILE...
-  local file line
+document_format() {  # FILE
+  case $(head -c 6 "$1") in
+    '{\rtf'*) echo RTF ;;
+    '<!DOCT' | '<html'*) echo HTML ;;
+    *) echo "plain text" ;;
+  esac
+}
+
+# Its word accuracy against the text the virtual scanner drew (REFERENCE, its KSQDSCAN_TEXTLOG).
+document_accuracy() {  # REFERENCE FILE
+  local percent counts pages of
+  [ -s "$1" ] || { echo "no scanner text to measure against"; return; }
+  read -r percent counts pages < <(python3 "$word_accuracy" "$1" "$2")
+  of="page 1"
+  [ "$pages" = 1 ] || of="pages 1-$pages"
+  echo "word accuracy $percent (${counts/\// of } words the scanner drew on $of)"
+}
+
+# The text documents of a set, each with its size, format, accuracy and the text shown of it.
+summarise_documents() {  # REFERENCE FILE...
+  local reference=$1 file line about
+  shift
   for file in "$@"; do
-    printf '      %s  %d bytes:\n' "$file" "$(stat -c %s "$file")"
-    record document "$file" "$(stat -c %s "$file") bytes"
+    about="$(stat -c %s "$file") bytes, $(document_format "$file"); $(document_accuracy "$reference" "$file")"
+    printf '      %s  %s:\n' "$file" "$about"
+    record document "$file" "$about"
     while IFS= read -r line; do
       printf '        | %s\n' "$line"
       record text "$line"
@@ -129,7 +151,7 @@ observe_files() {  # ID
     esac
   done
   [ ${#images[@]} -eq 0 ] || clauses+=("files: $(summarise_files file "${images[@]}")")
-  [ ${#documents[@]} -eq 0 ] || { summarise_documents "${documents[@]}"; clauses+=("documents: ${#documents[@]}"); }
+  [ ${#documents[@]} -eq 0 ] || { summarise_documents "$run/$1/scanned-text.txt" "${documents[@]}"; clauses+=("documents: ${#documents[@]}"); }
 }
 
 # The engine, language and format of an OCR button, from its settings.
