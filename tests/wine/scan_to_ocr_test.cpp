@@ -617,8 +617,8 @@ TEST_F(ScanToOcrTest, AReadablePageThroughEveryEngineAndFormat) {
             Button button = ocrButton(fileType, folder, engine.engine);
             button.uiMode = 1;
             ASSERT_EQ(0, pressOcr(kScanToOcr, button));
-            // Whether the text application opened it is the other cases' business.
             const std::string path = document(folder, extension);
+            EXPECT_EQ(quoted(path), opened());
             EXPECT_TRUE(CopyFileA(path.c_str(), (out + "\\" + name).c_str(), FALSE));
             EXPECT_TRUE(fileExists(reference));
         }
