@@ -4,22 +4,29 @@
 # and runs SCRIPT, which is called as
 #   bash SCRIPT SRC WORK INSTALL TOOLCHAIN [PREFIX...]
 # and builds SRC/PACKAGE for each package into INSTALL; each PREFIX is the INSTALL of a set it
-# builds on (AFTER). It reruns only when its key changes: the packages' versions, SCRIPT, the
-# step's own script, the toolchain file and the keys of the sets it builds on.
+# builds on (AFTER). TOOLCHAIN wraps this build's toolchain file so that what INSTALL and each
+# PREFIX hold is found. The step reruns only when its key changes: the packages' versions,
+# SCRIPT, the step's own script, the toolchain, the INPUTS and the keys of the sets it builds on.
 set(FCTL_DEB_SRC_CACHE /var/cache/fctl-deb-src CACHE PATH "Debian source packages fetched by tools/install-deps.sh")
 
-# fctl_deb_source_build(NAME SCRIPT script PACKAGES package... OUTPUTS file... [AFTER name...])
+# fctl_deb_source_build(NAME SCRIPT script PACKAGES package... OUTPUTS file... [AFTER name...]
+#                       [INPUTS file...] [WIN32_THREADS])
 # OUTPUTS are the files SCRIPT installs, relative to INSTALL (${CMAKE_BINARY_DIR}/NAME/install).
+# INPUTS are further files SCRIPT reads. WIN32_THREADS compiles with the win32-threads twins of
+# the compilers, for libraries linked into DLLs that use that runtime (cmake/DllRuntime.cmake).
 # Defines the target NAME_build.
 function(fctl_deb_source_build name)
-    cmake_parse_arguments(D "" "SCRIPT" "PACKAGES;OUTPUTS;AFTER" ${ARGN})
+    cmake_parse_arguments(D "WIN32_THREADS" "SCRIPT" "PACKAGES;OUTPUTS;AFTER;INPUTS" ${ARGN})
     set(driver ${PROJECT_SOURCE_DIR}/tools/deb-src-build.sh)
-    file(SHA256 ${D_SCRIPT} script_hash)
-    file(SHA256 ${driver} driver_hash)
-    file(SHA256 ${CMAKE_TOOLCHAIN_FILE} toolchain_hash)
-    set(key_text "${script_hash} ${driver_hash} ${toolchain_hash}")
-    # An edit of either script reconfigures, which makes the key anew.
-    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${D_SCRIPT} ${driver})
+    # What the step runs, as SCRIPT sources the CMake builder.
+    set(scripts ${D_SCRIPT} ${driver} ${PROJECT_SOURCE_DIR}/tools/deb-src-cmake.sh ${D_INPUTS})
+    set(key_text "")
+    foreach(file IN ITEMS ${scripts} ${CMAKE_TOOLCHAIN_FILE})
+        file(SHA256 ${file} hash)
+        string(APPEND key_text "${hash} ")
+    endforeach()
+    # An edit of any of them reconfigures, which makes the key anew.
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${scripts})
     set(dscs "")
     set(versions "")
     foreach(package IN LISTS D_PACKAGES)
@@ -50,11 +57,14 @@ function(fctl_deb_source_build name)
         list(APPEND prefixes ${CMAKE_BINARY_DIR}/${before}/install)
         list(APPEND after_stamps ${CMAKE_BINARY_DIR}/${before}/stamp)
     endforeach()
-    string(SHA256 key "${key_text}")
+    set(root ${CMAKE_BINARY_DIR}/${name})
+    set(toolchain ${root}/toolchain.cmake)
+    fctl_deb_source_toolchain(${toolchain} ${D_WIN32_THREADS} ${root}/install ${prefixes})
+    file(SHA256 ${toolchain} toolchain_hash)
+    string(SHA256 key "${key_text}${toolchain_hash}")
     set_property(GLOBAL PROPERTY FCTL_DEB_SOURCE_KEY_${name} ${key})
     list(JOIN prefixes ":" prefixes)
 
-    set(root ${CMAKE_BINARY_DIR}/${name})
     set(outputs "")
     foreach(output IN LISTS D_OUTPUTS)
         list(APPEND outputs ${root}/install/${output})
@@ -62,8 +72,8 @@ function(fctl_deb_source_build name)
     list(JOIN versions ", " versions)
     add_custom_command(OUTPUT ${root}/stamp
         BYPRODUCTS ${outputs}
-        COMMAND bash ${driver} ${root} ${key} ${D_SCRIPT} ${CMAKE_TOOLCHAIN_FILE} "${prefixes}" ${dscs}
-        DEPENDS ${driver} ${D_SCRIPT} ${CMAKE_TOOLCHAIN_FILE} ${dscs} ${after_stamps}
+        COMMAND bash ${driver} ${root} ${key} ${D_SCRIPT} ${toolchain} "${prefixes}" ${dscs}
+        DEPENDS ${scripts} ${CMAKE_TOOLCHAIN_FILE} ${toolchain} ${dscs} ${after_stamps}
         COMMENT "Building ${versions} from Debian's sources"
         VERBATIM)
     add_custom_target(${name}_build DEPENDS ${root}/stamp)
@@ -72,6 +82,25 @@ function(fctl_deb_source_build name)
     endforeach()
     # Imported targets name their include folder, which must exist before the step has run.
     file(MAKE_DIRECTORY ${root}/install/include)
+endfunction()
+
+# fctl_deb_source_toolchain(FILE WIN32_THREADS ROOT...) writes the toolchain file of a step:
+# this build's, with each ROOT under the find root, and the win32-threads compilers if
+# WIN32_THREADS. Written only when it changes, so that a reconfigure does not run the step.
+function(fctl_deb_source_toolchain file win32_threads)
+    set(content "include(${CMAKE_TOOLCHAIN_FILE})\n")
+    if(win32_threads)
+        foreach(lang C CXX)
+            string(REGEX REPLACE "-posix$" "-win32" compiler "${CMAKE_${lang}_COMPILER}")
+            if(compiler STREQUAL CMAKE_${lang}_COMPILER OR NOT EXISTS ${compiler})
+                message(FATAL_ERROR "no win32-threads twin of ${CMAKE_${lang}_COMPILER}")
+            endif()
+            string(APPEND content "set(CMAKE_${lang}_COMPILER ${compiler})\n")
+        endforeach()
+    endif()
+    list(JOIN ARGN " " roots)
+    string(APPEND content "list(APPEND CMAKE_FIND_ROOT_PATH ${roots})\n")
+    file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
 endfunction()
 
 # fctl_deb_source_import(TARGET NAME LIBRARY [link item...])

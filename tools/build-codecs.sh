@@ -5,32 +5,16 @@
 # Usage: build-codecs.sh SRC WORK INSTALL TOOLCHAIN
 set -euo pipefail
 src=$1 work=$2 install=$3 toolchain=$4
-jobs=${FCTL_JOBS:-$(nproc)}
-
-# configure, build and install one package; output goes to its log in WORK, shown on failure.
-build() {
-  local name=$1 log=$work/$1.log
-  shift
-  {
-    cmake -S "$src/$name" -B "$work/$name" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$install" -DCMAKE_PREFIX_PATH="$install" "$@" &&
-      cmake --build "$work/$name" -j "$jobs" &&
-      cmake --install "$work/$name"
-  } >"$log" 2>&1 || {
-    tail -n 40 "$log"
-    echo "build-codecs: $name failed"
-    return 1
-  }
-}
+source "$(dirname "${BASH_SOURCE[0]}")/deb-src-cmake.sh"
 
 # The three builds are independent; libpng finds zlib in the MinGW sysroot.
-build libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DREQUIRE_SIMD=ON &
+deb_src_cmake libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DREQUIRE_SIMD=ON &
 jpeg=$!
-build tiff -DBUILD_SHARED_LIBS=OFF -Dcxx=OFF -Djpeg=OFF -Dzlib=OFF -Dlzma=OFF -Dzstd=OFF -Dwebp=OFF \
+deb_src_cmake tiff -DBUILD_SHARED_LIBS=OFF -Dcxx=OFF -Djpeg=OFF -Dzlib=OFF -Dlzma=OFF -Dzstd=OFF -Dwebp=OFF \
   -Djbig=OFF -Dlerc=OFF -Dlibdeflate=OFF -Dpixarlog=OFF -Dtiff-tools=OFF -Dtiff-tests=OFF \
   -Dtiff-contrib=OFF -Dtiff-docs=OFF &
 tiff=$!
-build libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+deb_src_cmake libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
   -DPNG_FRAMEWORK=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON &
 png=$!
 failed=0
