@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 
 namespace scanner {
@@ -74,6 +76,26 @@ void packRow(const RgbImage& image, std::int32_t y, int bits, std::uint8_t* row)
     }
 }
 
+// An existing file is written over, not emptied first: ext4 writes a file emptied and
+// written again out to disk as it is closed (so that a crash never leaves a replaced file
+// empty), and deleting a colour page then takes 15 to 25 ms instead of 2. The host reserves
+// each page's name as an empty file.
+File openOver(const std::string& path) {
+    File file = openFile(path, "r+b");
+    return file ? std::move(file) : openFile(path, "wb");
+}
+
+// Closes the file, cut where its writing ended: a longer file written over keeps its tail.
+bool cutToLength(const std::string& path, File file) {
+    const long end = std::ftell(file.get());
+    if (end < 0 || std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+    const long length = std::ftell(file.get());
+    if (std::fclose(file.release()) != 0) return false;
+    std::error_code error;
+    if (length > end) std::filesystem::resize_file(path, static_cast<std::uintmax_t>(end), error);
+    return !error;
+}
+
 constexpr std::size_t kBandPixels = std::size_t(1) << 20;
 
 // The band of rows [top, top + rows) of the image, to pack.
@@ -83,7 +105,7 @@ using BandSource = std::function<const RgbImage&(std::int32_t top, std::int32_t 
 bool writeBands(const std::string& path, std::int32_t width, std::int32_t height, int bits, std::int32_t xDpi,
                 std::int32_t yDpi, const BandSource& band) {
     if (width <= 0 || height <= 0 || (bits != 1 && bits != 8 && bits != 24)) return false;
-    const File file = openFile(path, "wb");
+    File file = openOver(path);
     if (!file || std::setvbuf(file.get(), nullptr, _IONBF, 0) != 0) return false;
     const std::vector<std::uint8_t> head = headers(width, height, bits, xDpi, yDpi);
     if (std::fwrite(head.data(), 1, head.size(), file.get()) != head.size()) return false;
@@ -100,7 +122,7 @@ bool writeBands(const std::string& path, std::int32_t width, std::int32_t height
         const auto size = static_cast<std::size_t>(out - chunk.data());
         if (std::fwrite(chunk.data(), 1, size, file.get()) != size) return false;
     }
-    return true;
+    return cutToLength(path, std::move(file));
 }
 
 std::uint32_t get16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
