@@ -76,13 +76,13 @@ void packRow(const RgbImage& image, std::int32_t y, int bits, std::uint8_t* row)
     }
 }
 
-// An existing file is written over, not emptied first: ext4 writes a file emptied and
-// written again out to disk as it is closed (so that a crash never leaves a replaced file
-// empty), and deleting a colour page then takes 15 to 25 ms instead of 2. The host reserves
-// each page's name as an empty file.
+// The file is written over from its start, never emptied first ("wb" empties even a new
+// file under Wine): ext4 writes a file emptied and written again out to disk as it is closed
+// (so that a crash never leaves a replaced file empty), and deleting a colour page then
+// takes 15 to 25 ms instead of 2. "ab" creates a missing file without emptying anything.
 File openOver(const std::string& path) {
-    File file = openFile(path, "r+b");
-    return file ? std::move(file) : openFile(path, "wb");
+    if (!openFile(path, "ab")) return File(nullptr, &std::fclose);
+    return openFile(path, "r+b");
 }
 
 // Closes the file, cut where its writing ended: a longer file written over keeps its tail.
