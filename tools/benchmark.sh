@@ -5,7 +5,8 @@
 # Then the trace line rate (tools/bench/trace-rate.sh), the button path
 # (tools/bench/button-path.sh, BENCH_BUTTON_PAGES pages, default 10), and the card copy
 # (tools/bench/card-copy.sh): BENCH_CARD_FILES photos (default 2000) through the Copy button
-# in both layouts against cp -r.
+# in both layouts against cp -r. Last the recognition of the OCR engines (tools/bench/ocr.sh):
+# word accuracy and seconds a page.
 # Usage: tools/benchmark.sh [N]   (default 20, at least 3; MB here are 10^6 bytes)
 # BENCH_BUILD_DIR builds elsewhere than the windows preset's folder.
 set -euo pipefail
@@ -144,3 +145,4 @@ if [ -n "${DISPLAY:-}" ]; then
 else
   xvfb-run -a "$repo/tools/bench/card-copy.sh" "$build" "$prefix" "${BENCH_CARD_FILES:-2000}"
 fi
+"$repo/tools/bench/ocr.sh" "$build" "$prefix"

@@ -9,9 +9,12 @@ set -euo pipefail
 packages=(mingw-w64 g++-mingw-w64-i686-posix wine wine32 xvfb xauth cmake ninja-build
           googletest clang libclang-rt-14-dev ghostscript
           nasm libz-mingw-w64-dev dpkg-dev libjpeg62-turbo-dev libtiff-dev libpng-dev zlib1g-dev
-          libtiff-tools poppler-utils qpdf imagemagick libjpeg-turbo-progs img2pdf python3)
-# Cross-built for the DLL from these (see cmake/Codecs.cmake).
-source_packages=(libjpeg-turbo tiff libpng1.6)
+          libtiff-tools poppler-utils qpdf imagemagick libjpeg-turbo-progs img2pdf python3
+          chromium chromium-driver python3-selenium
+          tesseract-ocr-eng fonts-liberation unrtf libstb-dev)
+# Cross-built for the DLL from these (see cmake/Codecs.cmake), and for the OCR engine
+# stand-ins (cmake/Recogniser.cmake).
+source_packages=(libjpeg-turbo tiff libpng1.6 leptonlib tesseract)
 source_cache=/var/cache/fctl-deb-src
 
 missing=()

@@ -8,8 +8,9 @@
 # only: Wine's loader keeps nothing of a DLL loaded and freed (a trivial DLL built here left
 # no heap byte and no working-set page over 500 cycles), and over 1,000 presses the heaps'
 # use moved by a few hundred bytes and the working set by 0.1 MB; a leak of ours of 20 bytes
-# a press fails the run. The scans run at 75 dpi so that the run takes under a minute (about
-# 53 to 59 s here), not hours: the test command ends with it.
+# a press fails the run. The scans run at 75 dpi, and the OCR buttons' on a 90 x 60 mm card
+# (each of their presses loads the engine and its model and recognises for real), so that the
+# run takes minutes, not hours: the test command ends with it.
 # Usage: soak.sh [PRESSES]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +26,10 @@ prefix=$PWD/build/windows/demo/wineprefix
 bin=$PWD/build/windows/bin
 mkdir -p build/windows/soak
 soak_settings=$PWD/build/windows/soak/ksqddctl.ini
-sed -E 's/^(ScanResolution *= *).*/\175/' "$settings" > "$soak_settings"
+sed -E 's/^(ScanResolution *= *).*/\175/' "$settings" |
+  awk 'function flush() { if (ocr) gsub(/\nPaperSizeID *= *[0-9]+/, "\nPaperSizeID = 6", section); printf "%s", section }
+       /^\[/ { flush(); section = ""; ocr = 0 } /^OCRAppID/ { ocr = 1 } { section = section $0 "\n" } END { flush() }' \
+  > "$soak_settings"
 install_panel "$run" "$bin" "$soak_settings"
 
 mapfile -t ids < <(presses | cut -f1)

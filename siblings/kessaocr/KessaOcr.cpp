@@ -1,14 +1,18 @@
 // Stand-in for the maker's OCR program (include/KessaOcr.h): takes /S "image" "destination",
-// reads the image and writes a document naming it and its size into the destination.
+// recognises the image (English) and writes its text into the destination, as RTF or HTML
+// when the destination's extension asks for it, else as plain text.
 // KESSAOCR_LOG (else fctl_kessaocr.log beside it) gets "cwd=<folder>\tcmd=<command line>";
 // KESSAOCR_DELAY_MS makes it take that long first, so a caller that does not wait sees
-// no document yet. Exit code 0, 2 for a command line it does not understand.
+// no document yet. Exit code 0; 1 when the image cannot be read or the document not written,
+// 2 for a command line it does not understand.
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
 #include "common/StandInFiles.h"
+#include "recogniser/Recogniser.h"
+#include "recogniser/TextDocument.h"
 
 namespace {
 
@@ -43,9 +47,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (texts.size() != 2) return 2;
     if (const std::string delay = standin::envValue("KESSAOCR_DELAY_MS"); !delay.empty())
         Sleep(static_cast<DWORD>(std::stoul(delay)));
-    const auto image = standin::readWholeFile(texts[0]);
+    const auto bytes = standin::readWholeFile(texts[0]);
+    const auto page = bytes ? recogniser::pageFromBmpFile(*bytes) : std::nullopt;
+    const auto reader = page ? recogniser::Recogniser::open("English") : nullptr;
+    const auto text = reader ? reader->read(*page) : std::nullopt;
     DeleteFileA(texts[1].c_str());
-    const std::string document =
-        "Kessa OCR of " + texts[0] + " " + (image ? std::to_string(image->size()) + " bytes" : "missing") + "\r\n";
+    if (!text) return 1;
+    const std::string document = recogniser::writeDocument({*text}, recogniser::formatForPath(texts[1]));
     return standin::appendToFile(texts[1], document) ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // Stands in for a Simple MAPI library. MAPISendMail records the message it is given, copies
-// each attachment as it is at the call, and answers FCTL_MAPI_RESULT (default 0). It runs
-// in the caller's process, so the caller's environment settings reach it.
+// each attachment as it is at the call, keeps the message as a mail program would, in an
+// outbox folder beside its log, and answers FCTL_MAPI_RESULT (default 0). It runs in the
+// caller's process, so the caller's environment settings reach it.
 #include <windows.h>
 
 #include <SimpleMapi.h>
@@ -11,6 +12,7 @@
 
 #include "common/ExportTypes.h"
 #include "common/StandInFiles.h"
+#include "mapi/Outbox.h"
 
 namespace {
 
@@ -33,16 +35,10 @@ std::string recipientLine(const char* kind, const MapiRecipDesc& recipient) {
            field("eid", setOrNull(recipient.lpEntryID)) + "\r\n";
 }
 
-// The last part of a name, so a copy never lands outside the copy folder.
-std::string baseName(const std::string& name) {
-    const std::size_t cut = name.find_last_of("\\/:");
-    return cut == std::string::npos ? name : name.substr(cut + 1);
-}
-
 std::string keepCopy(const MapiFileDesc& file) {
     const std::string folder = standin::envValue("FCTL_MAPI_COPY_DIR");
     if (folder.empty() || !file.lpszPathName) return "none";
-    const std::string name = baseName(file.lpszFileName ? file.lpszFileName : file.lpszPathName);
+    const std::string name = mapi_outbox::baseName(file.lpszFileName ? file.lpszFileName : file.lpszPathName);
     if (name.empty() || name == "." || name == "..") return "failed";
     const std::string target = folder + "\\" + name;
     return CopyFileA(file.lpszPathName, target.c_str(), FALSE) ? "ok" : "failed";
@@ -70,6 +66,13 @@ std::string messageLines(const MapiMessage* message) {
         text += recipientLine("recipient", message->lpRecips[i]);
     for (ULONG i = 0; message->lpFiles && i < message->nFileCount; ++i) text += fileLine(message->lpFiles[i]);
     return text;
+}
+
+// "outbox path=..." with the message file, or "outbox failed"; nothing without a log.
+std::string outboxLine(const MapiMessage& message) {
+    if (standin::envValue("FCTL_MAPI_LOG").empty()) return {};
+    const std::string path = mapi_outbox::keep(message);
+    return path.empty() ? "outbox\tfailed\r\n" : "outbox" + field("path", quoted(path.c_str())) + "\r\n";
 }
 
 void appendLog(const std::string& text) {
@@ -101,7 +104,9 @@ extern "C" ULONG WINAPI MAPISendMail(LHANDLE session, ULONG_PTR uiParam, lpMapiM
                                  field("session", hex(static_cast<ULONG>(session))) +
                                  field("ui", hex(static_cast<ULONG>(uiParam))) + field("flags", hex(flags)) +
                                  field("reserved", hex(reserved)) + "\r\n";
-        appendLog(call + messageLines(message) + "answer" + field("value", hex(answer)) + "\r\n");
+        // A mail program that refuses the message keeps nothing of it.
+        const std::string kept = answer == SUCCESS_SUCCESS && message ? outboxLine(*message) : std::string();
+        appendLog(call + messageLines(message) + kept + "answer" + field("value", hex(answer)) + "\r\n");
         return answer;
     } catch (...) {
         return MAPI_E_INSUFFICIENT_MEMORY;

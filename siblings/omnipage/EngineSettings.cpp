@@ -48,18 +48,36 @@ std::vector<OCRLang> languageList(const std::string& setting) {
     return languages;
 }
 
-std::string formatList(const std::string& setting) {
+namespace {
+
+// The format list's pairs of name and extension.
+std::vector<std::pair<std::string, std::string>> formatPairs(const std::string& setting) {
     const std::string text = setting.empty() ? "Text=txt|WordPad=rtf|HTML 3.2=htm" : setting;
-    std::string list;
+    std::vector<std::pair<std::string, std::string>> pairs;
     for (const std::string& item : split(text, '|')) {
         const std::size_t at = item.rfind('=');
-        if (at == std::string::npos) continue;
-        list += item.substr(0, at);
+        if (at != std::string::npos) pairs.emplace_back(item.substr(0, at), item.substr(at + 1));
+    }
+    return pairs;
+}
+
+}  // namespace
+
+std::string formatList(const std::string& setting) {
+    std::string list;
+    for (const auto& [name, extension] : formatPairs(setting)) {
+        list += name;
         list += '\0';
-        list += item.substr(at + 1);
+        list += extension;
         list += '\0';
     }
     return list;
+}
+
+std::string formatExtension(const std::string& setting, std::string_view name) {
+    for (const auto& [listed, extension] : formatPairs(setting))
+        if (listed == name) return extension;
+    return {};
 }
 
 std::string describeBlock(const std::uint8_t* block, std::size_t size) {

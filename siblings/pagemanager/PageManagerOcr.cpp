@@ -1,14 +1,20 @@
 // Stand-in for PageManager's OCR library: the four entry points of include/PageManagerOcr.h.
-// Every call is logged; PMOCR_FAIL names the calls that fail; the save writes a document
-// that lists the recognised images, their sizes, the language and the save format.
+// Every call is logged; PMOCR_FAIL names the calls that fail. OCRRecognize reads every image
+// in the language asked for, OCRSave writes their text in the save format.
 #include <windows.h>
 
 #include <PageManagerOcr.h>
 
+#include <array>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/ExportTypes.h"
 #include "common/StandInFiles.h"
+#include "recogniser/Recogniser.h"
+#include "recogniser/TextDocument.h"
 
 namespace {
 
@@ -23,15 +29,48 @@ bool failing(const std::string& step) {
 
 std::string quoted(const char* text) { return text ? "\"" + std::string(text) + "\"" : "(null)"; }
 
-std::string fileSize(const char* path) {
-    const auto bytes = standin::readWholeFile(path);
-    return bytes ? std::to_string(bytes->size()) : "missing";
+// The library's numbering of its languages; -1 asks for its default, English.
+constexpr std::array<std::pair<int, const char*>, 13> kLanguages = {{
+    {-1, "English"}, {15, "English"}, {20, "French"}, {21, "German"}, {28, "Italian"}, {50, "Spanish"},
+    {14, "Dutch"}, {13, "Danish"}, {52, "Swedish"}, {18, "Finnish"}, {40, "Polish"}, {44, "Russian"},
+    {103, "Japanese"},
+}};
+
+const char* languageName(int language) {
+    for (const auto& [id, name] : kLanguages)
+        if (id == language) return name;
+    return nullptr;
 }
 
-// What the last OCRRecognize was given, for the document.
-std::string& recognised() {
-    static std::string text;
-    return text;
+// The text of each image of the last OCRRecognize, for OCRSave.
+std::vector<std::string>& recognised() {
+    static std::vector<std::string> pages;
+    return pages;
+}
+
+// Every image read in the language; false when there is no model for it or an image cannot
+// be read.
+bool recogniseAll(const char** images, int language) {
+    const char* name = languageName(language);
+    const auto reader = name ? recogniser::Recogniser::open(name) : nullptr;
+    if (!reader) return false;
+    for (const char** image = images; image && *image; ++image) {
+        const auto bytes = standin::readWholeFile(*image);
+        const auto page = bytes ? recogniser::pageFromBmpFile(*bytes) : std::nullopt;
+        const auto text = page ? reader->read(*page) : std::nullopt;
+        if (!text) return false;
+        recognised().push_back(*text);
+    }
+    return true;
+}
+
+std::optional<recogniser::DocumentFormat> saveFormat(int format) {
+    switch (format) {
+        case PMOCR_FORMAT_TEXT: return recogniser::DocumentFormat::Text;
+        case PMOCR_FORMAT_RTF: return recogniser::DocumentFormat::Rtf;
+        case PMOCR_FORMAT_HTML: return recogniser::DocumentFormat::Html;
+        default: return std::nullopt;
+    }
 }
 
 template <class Fn>
@@ -59,14 +98,11 @@ int __cdecl OCRInit(void) {
 int __cdecl OCRRecognize(const char** images, int zero, int language) {
     return guarded([&] {
         std::string line = "OCRRecognize " + std::to_string(zero) + " " + std::to_string(language);
-        std::string document = "language " + std::to_string(language) + "\r\n";
-        for (const char** image = images; image && *image; ++image) {
-            line += " " + quoted(*image);
-            document += "image " + std::string(*image) + " " + fileSize(*image) + "\r\n";
-        }
+        for (const char** image = images; image && *image; ++image) line += " " + quoted(*image);
         logCall(line);
-        recognised() = document;
-        return failing("recognize") ? 0 : 1;
+        recognised().clear();
+        if (failing("recognize")) return 0;
+        return recogniseAll(images, language) ? 1 : 0;
     });
 }
 
@@ -77,10 +113,10 @@ int __cdecl OCRSave(const char** destinations, int format, int one, int alsoOne)
         for (const char** destination = destinations; destination && *destination; ++destination)
             line += " " + quoted(*destination);
         logCall(line);
-        if (failing("save") || !destinations || !destinations[0]) return 0;
+        const auto documentFormat = saveFormat(format);
+        if (failing("save") || !documentFormat || !destinations || !destinations[0]) return 0;
         DeleteFileA(destinations[0]);
-        return standin::appendToFile(destinations[0], "format " + std::to_string(format) + "\r\n" + recognised()) ? 1
-                                                                                                                  : 0;
+        return standin::appendToFile(destinations[0], recogniser::writeDocument(recognised(), *documentFormat)) ? 1 : 0;
     });
 }
 

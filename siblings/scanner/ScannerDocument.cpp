@@ -1,81 +1,42 @@
 #include "ScannerDocument.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
 #include <string>
+
+#include "ScannerType.h"
 
 namespace scanner {
 
 namespace {
 
-constexpr int kGlyphColumns = 5;
-constexpr int kGlyphRows = 7;
-constexpr int kCellColumns = kGlyphColumns + 1;
+constexpr std::string_view kTitle = "Virtual Scanner Test Document";
 
-constexpr char kGlyphChars[] = " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,:-/()";
-// Rows top to bottom, the leftmost column in bit 4.
-constexpr std::uint8_t kGlyphs[][kGlyphRows] = {
-    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // ' '
-    {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},  // 'A'
-    {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E},  // 'B'
-    {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E},  // 'C'
-    {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E},  // 'D'
-    {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F},  // 'E'
-    {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10},  // 'F'
-    {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F},  // 'G'
-    {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},  // 'H'
-    {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E},  // 'I'
-    {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C},  // 'J'
-    {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11},  // 'K'
-    {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F},  // 'L'
-    {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11},  // 'M'
-    {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11},  // 'N'
-    {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E},  // 'O'
-    {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10},  // 'P'
-    {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D},  // 'Q'
-    {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11},  // 'R'
-    {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E},  // 'S'
-    {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04},  // 'T'
-    {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E},  // 'U'
-    {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04},  // 'V'
-    {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A},  // 'W'
-    {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11},  // 'X'
-    {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04},  // 'Y'
-    {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F},  // 'Z'
-    {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E},  // '0'
-    {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},  // '1'
-    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F},  // '2'
-    {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E},  // '3'
-    {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02},  // '4'
-    {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},  // '5'
-    {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E},  // '6'
-    {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},  // '7'
-    {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E},  // '8'
-    {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},  // '9'
-    {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C},  // '.'
-    {0x00, 0x00, 0x00, 0x00, 0x0C, 0x04, 0x08},  // ','
-    {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00},  // ':'
-    {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00},  // '-'
-    {0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x00},  // '/'
-    {0x02, 0x04, 0x08, 0x08, 0x08, 0x04, 0x02},  // '('
-    {0x08, 0x04, 0x02, 0x02, 0x02, 0x04, 0x08},  // ')'
-};
-
-constexpr std::string_view kTitle = "VIRTUAL SCANNER TEST DOCUMENT";
-
-// Lines of the body text, taken in turn from a place that moves with the page number.
+// The body text: ordinary prose, taken from a sentence that moves with the page number.
 constexpr std::string_view kSentences[] = {
-    "THIS PAGE WAS WRITTEN BY THE VIRTUAL SCANNER.",
-    "EACH PAGE CARRIES ITS NUMBER IN LARGE LETTERS.",
-    "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG. 0123456789",
-    "THE GREY WEDGE RUNS FROM BLACK TO WHITE IN ELEVEN STEPS.",
-    "PATCHES: RED, GREEN, BLUE, CYAN, MAGENTA, YELLOW.",
-    "LINES, LETTERS AND EDGES SHOW WHAT A CONVERSION KEPT.",
-    "BRIGHTNESS AND CONTRAST APPLY TO EVERY PIXEL.",
-    "PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS (A PANGRAM).",
+    "This page was written by the virtual scanner of the test bench.",
+    "Each page carries its number in large letters near the top.",
+    "The quick brown fox jumps over the lazy dog while the farmer sleeps.",
+    "A grey wedge below the text runs from black to white in eleven steps.",
+    "Six colour patches follow it: red, green, blue, cyan, magenta and yellow.",
+    "Lines, letters and edges show what a conversion kept and what it lost.",
+    "Brightness and contrast are applied to every pixel of the page.",
+    "Pack my box with five dozen liquor jugs, said the old sailor.",
+    "The footer names the page, its resolution and the depth of its pixels.",
+    "Reading this page back should give the same words in the same order.",
 };
 constexpr int kSentenceCount = static_cast<int>(std::size(kSentences));
 constexpr int kTextLines = 12;
+constexpr Rgb kRule = {150, 190, 230};
+
+// One line of text as it is set on the page.
+struct PlacedLine {
+    std::string text;
+    double left;
+    std::int32_t baseline;
+    double size;
+    Rgb colour;
+};
 
 // A per-mille position on a length of pixels.
 std::int32_t at(std::int32_t length, int perMille) {
@@ -90,22 +51,110 @@ void fillRect(RgbImage& page, std::int32_t left, std::int32_t top, std::int32_t 
         for (std::int32_t x = left; x < right; ++x) page.at(x, y) = colour;
 }
 
-std::int32_t textWidth(std::string_view text, std::int32_t scale) {
-    return static_cast<std::int32_t>(text.size()) * kCellColumns * scale;
+// The face's ascenders and descenders reach this much of the em above and below the baseline.
+constexpr double kAscent = 0.73, kDescent = 0.22;
+
+// The size at which text fills the height given, ascenders to descenders, shrunk until it
+// fits the width.
+double fittingSize(std::string_view text, double height, double width) {
+    const double size = height / (kAscent + kDescent);
+    const double advance = textAdvance(text, size);
+    return advance > width ? size * width / advance : size;
 }
 
-// The largest scale at which the text fits both the height and the width given.
-std::int32_t fittingScale(std::string_view text, std::int32_t height, std::int32_t width) {
-    const auto cells = std::max<std::int32_t>(1, static_cast<std::int32_t>(text.size()) * kCellColumns);
-    return std::min(height / kGlyphRows, width / cells);
+// Text centred across the page in a band, as large as the band allows.
+PlacedLine centredLine(std::int32_t width, std::int32_t height, Band band, std::string text, Rgb colour) {
+    const std::int32_t top = at(height, band.top), bottom = at(height, band.bottom);
+    const double size = fittingSize(text, bottom - top, width - 2 * at(width, kMarginX));
+    const double spare = bottom - top - size * (kAscent + kDescent);
+    const auto baseline = static_cast<std::int32_t>(std::lround(top + spare / 2 + size * kAscent));
+    const double left = (width - textAdvance(text, size)) / 2;
+    return {std::move(text), left, baseline, size, colour};
 }
 
-// Text centred across the page, its glyphs as tall as the band allows.
-void centredLine(RgbImage& page, Band band, std::string_view text, Rgb colour) {
-    const std::int32_t top = at(page.height, band.top);
-    const std::int32_t scale = fittingScale(text, at(page.height, band.bottom) - top, page.width - 2 * at(page.width, kMarginX));
-    if (scale < 1) return;
-    drawText(page, (page.width - textWidth(text, scale)) / 2, top, scale, text, colour);
+// The title in the bar, inset from its ends.
+PlacedLine titleLine(std::int32_t width, std::int32_t height) {
+    const std::int32_t left = at(width, kMarginX), right = width - left;
+    const std::int32_t top = at(height, kTitleBand.top), bottom = at(height, kTitleBand.bottom);
+    const std::int32_t inset = (bottom - top) / 5;
+    const double size = fittingSize(kTitle, bottom - top - 2 * inset, right - left - 2 * inset);
+    const double spare = bottom - top - size * (kAscent + kDescent);
+    const auto baseline = static_cast<std::int32_t>(std::lround(top + spare / 2 + size * kAscent));
+    return {std::string(kTitle), static_cast<double>(left + inset), baseline, size, kPaper};
+}
+
+// The body's lines: whole sentences, wrapped at word ends to the width, for as many lines as
+// the band holds; a sentence that would not end on the page is left for none.
+std::vector<std::string> bodyText(double width, double size, int pageNumber) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (int taken = 0; taken < kSentenceCount; ++taken) {
+        std::vector<std::string> trial = lines;
+        std::string open = line;
+        const std::string_view sentence = kSentences[(pageNumber + taken) % kSentenceCount];
+        bool fits = true;
+        for (std::size_t at = 0; fits && at < sentence.size();) {
+            const std::size_t end = std::min(sentence.find(' ', at), sentence.size());
+            const std::string word(sentence.substr(at, end - at));
+            const std::string longer = open.empty() ? word : open + " " + word;
+            if (textAdvance(longer, size) <= width) {
+                open = longer;
+            } else if (open.empty() || textAdvance(word, size) > width) {
+                fits = false;
+            } else {
+                trial.push_back(open);
+                open = word;
+            }
+            fits = fits && static_cast<int>(trial.size()) < kTextLines;
+            at = end + 1;
+        }
+        if (!fits) break;
+        lines = std::move(trial);
+        line = std::move(open);
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+struct BodyLayout {
+    std::int32_t left, right, top, pitch;
+    double size;
+};
+
+BodyLayout bodyLayout(std::int32_t width, std::int32_t height) {
+    const std::int32_t left = at(width, kMarginX), top = at(height, kTextBand.top);
+    const std::int32_t pitch = (at(height, kTextBand.bottom) - top) / kTextLines;
+    return {left, width - left, top, pitch, pitch * 0.5};
+}
+
+std::vector<PlacedLine> layout(std::int32_t width, std::int32_t height, const DocumentFacts& facts) {
+    std::vector<PlacedLine> lines;
+    if (width <= 0 || height <= 0) return lines;
+    lines.push_back(titleLine(width, height));
+    lines.push_back(centredLine(width, height, kPageNumberBand, "Page " + std::to_string(facts.pageNumber), kInk));
+    lines.push_back(centredLine(width, height, kSideBand, facts.backSide ? "Back side" : "Front side", kInk));
+    const BodyLayout body = bodyLayout(width, height);
+    int row = 0;
+    if (body.size >= 1)
+        for (std::string& text : bodyText(body.right - body.left, body.size, facts.pageNumber))
+            lines.push_back({std::move(text), static_cast<double>(body.left), body.top + ++row * body.pitch, body.size, kInk});
+    lines.push_back(centredLine(width, height, kFooterBand,
+                                "Page " + std::to_string(facts.pageNumber) + ", " + std::to_string(facts.xResolution) +
+                                    " by " + std::to_string(facts.yResolution) + " dpi, " +
+                                    std::to_string(facts.bits) + " bit",
+                                kInk));
+    return lines;
+}
+
+// Light blue rules under the body's lines, clear of the descenders.
+void drawRules(RgbImage& page) {
+    const BodyLayout body = bodyLayout(page.width, page.height);
+    const std::int32_t rule = std::max<std::int32_t>(1, body.pitch / 20);
+    const auto below = static_cast<std::int32_t>(std::ceil(descentAt(body.size))) + rule;
+    for (int line = 1; line <= kTextLines; ++line) {
+        const std::int32_t y = body.top + line * body.pitch + below;
+        fillRect(page, body.left, y, body.right, y + rule, kRule);
+    }
 }
 
 void drawFrame(RgbImage& page) {
@@ -116,41 +165,10 @@ void drawFrame(RgbImage& page) {
     fillRect(page, w - side, 0, w, h, kInk);
 }
 
-void drawTitle(RgbImage& page) {
-    const std::int32_t left = at(page.width, kMarginX), right = page.width - left;
-    const std::int32_t top = at(page.height, kTitleBand.top), bottom = at(page.height, kTitleBand.bottom);
-    fillRect(page, left, top, right, bottom, kTitleBar);
-    const std::int32_t inset = (bottom - top) / 5;
-    const std::int32_t scale = fittingScale(kTitle, bottom - top - 2 * inset, right - left - 2 * inset);
-    if (scale < 1) return;
-    drawText(page, left + inset, top + (bottom - top - kGlyphRows * scale) / 2, scale, kTitle, kPaper);
-}
-
-// The words of text that fit in limit characters.
-std::string_view wordsWithin(std::string_view text, std::size_t limit) {
-    if (text.size() <= limit) return text;
-    const std::size_t cut = text.substr(0, limit + 1).find_last_of(' ');
-    return text.substr(0, cut == std::string_view::npos ? 0 : cut);
-}
-
-// Light blue rules, each with a line of text standing on it.
-void drawBody(RgbImage& page, int pageNumber) {
-    const std::int32_t left = at(page.width, kMarginX), right = page.width - left;
-    const std::int32_t top = at(page.height, kTextBand.top);
-    const std::int32_t pitch = (at(page.height, kTextBand.bottom) - top) / kTextLines;
-    const std::int32_t rule = std::max<std::int32_t>(1, pitch / 20);
-    const std::int32_t scale = pitch / 2 / kGlyphRows;
-    const auto fits = static_cast<std::size_t>(scale > 0 ? (right - left) / (kCellColumns * scale) : 0);
-    for (int line = 0; line < kTextLines; ++line) {
-        const std::int32_t baseline = top + (line + 1) * pitch;
-        fillRect(page, left, baseline, right, baseline + rule, Rgb{150, 190, 230});
-        // The last line of a paragraph ends short, as text does.
-        const std::string_view sentence = kSentences[(pageNumber + line) % kSentenceCount];
-        const std::size_t length = line % 4 == 3 ? sentence.size() / 2 : sentence.size();
-        if (scale > 0)
-            drawText(page, left, baseline - (kGlyphRows + 1) * scale, scale, wordsWithin(sentence, std::min(length, fits)),
-                     kInk);
-    }
+void drawTitleBar(RgbImage& page) {
+    const std::int32_t left = at(page.width, kMarginX);
+    fillRect(page, left, at(page.height, kTitleBand.top), page.width - left, at(page.height, kTitleBand.bottom),
+             kTitleBar);
 }
 
 void drawWedgeAndPatches(RgbImage& page) {
@@ -174,36 +192,20 @@ void drawWedgeAndPatches(RgbImage& page) {
 
 }  // namespace
 
-bool glyphDot(char c, int column, int row) {
-    const char* found = c == '\0' ? nullptr : std::strchr(kGlyphChars, c);
-    if (!found || column < 0 || column >= kGlyphColumns || row < 0 || row >= kGlyphRows) return false;
-    return (kGlyphs[found - kGlyphChars][row] >> (kGlyphColumns - 1 - column)) & 1;
-}
-
-void drawText(RgbImage& page, std::int32_t left, std::int32_t top, std::int32_t scale, std::string_view text,
-              Rgb colour) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::int32_t cellLeft = left + static_cast<std::int32_t>(i) * kCellColumns * scale;
-        for (int row = 0; row < kGlyphRows; ++row)
-            for (int column = 0; column < kGlyphColumns; ++column)
-                if (glyphDot(text[i], column, row))
-                    fillRect(page, cellLeft + column * scale, top + row * scale, cellLeft + (column + 1) * scale,
-                             top + (row + 1) * scale, colour);
-    }
+std::vector<std::string> documentLines(std::int32_t width, std::int32_t height, const DocumentFacts& facts) {
+    std::vector<std::string> texts;
+    for (PlacedLine& line : layout(width, height, facts)) texts.push_back(std::move(line.text));
+    return texts;
 }
 
 void drawDocument(RgbImage& page, const DocumentFacts& facts) {
     std::fill(page.pixels.begin(), page.pixels.end(), kPaper);
     drawFrame(page);
-    drawTitle(page);
-    centredLine(page, kPageNumberBand, "PAGE " + std::to_string(facts.pageNumber), kInk);
-    centredLine(page, kSideBand, facts.backSide ? "BACK SIDE" : "FRONT SIDE", kInk);
-    drawBody(page, facts.pageNumber);
+    drawTitleBar(page);
+    drawRules(page);
     drawWedgeAndPatches(page);
-    const std::string footer = "PAGE " + std::to_string(facts.pageNumber) + "   " +
-                               std::to_string(facts.xResolution) + " X " + std::to_string(facts.yResolution) +
-                               " DPI   " + std::to_string(facts.bits) + " BIT";
-    centredLine(page, kFooterBand, footer, kInk);
+    for (const PlacedLine& line : layout(page.width, page.height, facts))
+        if (line.size >= 1) drawTypeText(page, line.left, line.baseline, line.size, line.text, line.colour);
 }
 
 }  // namespace scanner

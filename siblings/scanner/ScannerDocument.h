@@ -2,14 +2,16 @@
 // recognises at a glance in any output, drawn to scale on any page size.
 //
 // Top to bottom on white paper in a thin black frame: a navy title bar with the title in
-// white; "PAGE n" in large block letters, and below it "FRONT SIDE" or "BACK SIDE"; ruled
-// lines of text; a grey wedge of eleven steps from black to white; six colour patches (red,
-// green, blue, cyan, magenta, yellow); a footer with the page number, resolution and depth.
-// Letters come from a built-in 5 x 7 bitmap font; everything is deterministic.
+// white; "Page n" in large letters, and below it "Front side" or "Back side"; ruled lines of
+// prose, whole sentences wrapped at word ends to the page's width; a grey wedge of eleven
+// steps from black to white; six colour patches (red, green, blue, cyan, magenta, yellow); a
+// footer with the page number, resolution and depth. The text is set in the scanner's
+// typeface (ScannerType.h), each line within the page; everything is deterministic.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "ScannerBmp.h"
 
@@ -36,7 +38,7 @@ struct Band {
 };
 inline constexpr int kMarginX = 60;  // of the width, left and right
 inline constexpr Band kTitleBand = {40, 100};
-inline constexpr Band kPageNumberBand = {140, 240};
+inline constexpr Band kPageNumberBand = {160, 220};
 inline constexpr Band kSideBand = {255, 280};
 inline constexpr Band kTextBand = {320, 700};
 inline constexpr Band kWedgeBand = {740, 820};
@@ -45,12 +47,8 @@ inline constexpr Band kFooterBand = {935, 955};
 
 void drawDocument(RgbImage& page, const DocumentFacts& facts);
 
-// Draws text in the built-in font, each glyph cell 6 x 8 dots of scale x scale pixels, from
-// its top left corner; clipped to the page. Characters the font lacks are left blank.
-void drawText(RgbImage& page, std::int32_t left, std::int32_t top, std::int32_t scale, std::string_view text,
-              Rgb colour);
-
-// Whether dot (column 0-4, row 0-6) of the glyph for c is ink.
-bool glyphDot(char c, int column, int row);
+// The lines of text the document of that size shows, top to bottom, as drawDocument sets them:
+// what a reader of the page should read.
+std::vector<std::string> documentLines(std::int32_t width, std::int32_t height, const DocumentFacts& facts);
 
 }  // namespace scanner

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ScannerDocument.h"
 #include "ScannerPages.h"
 #include "common/StandInFiles.h"
 #include "common/StandInText.h"
@@ -91,6 +92,19 @@ HGLOBAL listBlock(const std::vector<std::string>& entries, bool unterminated) {
     return block;
 }
 
+// The text the test document shows, for whoever checks what a recogniser read from it.
+void logDrawnText(const PageRequest& request) {
+    const std::string log = standin::envValue("KSQDSCAN_TEXTLOG");
+    if (log.empty()) return;
+    std::string text;
+    for (const std::string& line :
+         documentLines(pixelsFor(request.areaWidth, request.xResolution), pixelsFor(request.areaLength, request.yResolution),
+                       {request.pageNumber, request.backSide, request.xResolution, request.yResolution,
+                        outputBits(request.pixelType, request.bitDepth)}))
+        text += line + "\r\n";
+    standin::appendToFile(log, text + "\f\r\n");
+}
+
 bool writeOne(const std::string& path, const PageRequest& request, const std::vector<std::string>& sources) {
     std::optional<RgbImage> source;
     if (!sources.empty()) {
@@ -102,6 +116,7 @@ bool writeOne(const std::string& path, const PageRequest& request, const std::ve
         }
     }
     if (!writePage(path, request, source ? &*source : nullptr)) return false;
+    if (!source) logDrawnText(request);
     logCall("Page " + standin::quoted(path) + ' ' + std::to_string(pixelsFor(request.areaWidth, request.xResolution)) +
             'x' + std::to_string(pixelsFor(request.areaLength, request.yResolution)) + ' ' +
             std::to_string(outputBits(request.pixelType, request.bitDepth)));

@@ -17,14 +17,19 @@ using text::terminated;
 
 namespace {
 
-// What PaperPort does with the folder is not reported: the button has done its part.
-void showInPaperPort(const char* folder) {
+// The folder not shown is the button failing, whichever step stopped it.
+bool showInPaperPort(const char* folder) {
     PaperPortApp paperPort;
-    if (FAILED(paperPort.Connect())) return;
+    if (FAILED(paperPort.Connect())) {
+        FCTL_ERROR("PaperPort cannot be reached: %s", paperPort.whyNotConnected());
+        return false;
+    }
     FCTL_DETAIL("Launch PaperPort");
     bool shown = false;
     paperPort.OpenDesktop(folder, shown);
     paperPort.Finish();
+    if (!shown) FCTL_ERROR("PaperPort does not show the folder: OpenDesktop returned no object.");
+    return shown;
 }
 
 }  // namespace
@@ -93,13 +98,15 @@ ResultCode PcFax::FaxView(HWND window, const FaxInfo& faxInfo) {
     }
     const auto viewerPath = terminated(faxInfo.ViewerFullPath);
     if (!FileCtrl::PathExists(viewerPath.data())) {
+        // Nothing is shown: not a success for the user who pressed the button.
         FCTL_ERROR("Fax Viewer EXE can not find.");
-        return rc::Ok;
+        return rc::FaxViewerLaunchFailed;
     }
     if (kind == viewer::Kind::PaperPort) {
         FCTL_DETAIL("Fax Viewer is PaperPort");
-        showInPaperPort(folder.data());
-        return rc::Ok;
+        if (showInPaperPort(folder.data())) return rc::Ok;
+        FCTL_ERROR("Launch PaperPort Failed");
+        return rc::FaxViewerLaunchFailed;
     }
     return StartPageManager(window, viewerPath.data());
 }

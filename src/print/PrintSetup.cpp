@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "print/PrinterCtrl.h"
 #include "support/FixedText.h"
@@ -144,12 +145,17 @@ ResultCode PrinterCtrl::ShowPrintSetup(HWND owner, char (&printerName)[kNameLen]
     // The dialog may free the blocks it was given and hand back others.
     dialog.hDevNames = devNames.release();
     dialog.hDevMode = devMode.release();
-    const BOOL chosen = PrintDlgA(&dialog);
+    const BOOL confirmed = PrintDlgA(&dialog);
     devNames.reset(dialog.hDevNames);
     devMode.reset(dialog.hDevMode);
     if (dialog.hDC) DeleteDC(dialog.hDC);
-    if (chosen != TRUE) return rc::PrintSetupCancelled;
-    if (!takeDeviceName(devNames.get(), printerName) || !takeSettings(devMode.get(), settings_)) return rc::OutOfMemory;
+    if (confirmed != TRUE) return rc::PrintSetupCancelled;
+    // Both taken before either is kept: a choice that cannot be had whole changes nothing.
+    char chosenName[kNameLen];
+    DevModeRecord chosen;
+    if (!takeDeviceName(devNames.get(), chosenName) || !takeSettings(devMode.get(), chosen)) return rc::OutOfMemory;
+    text::copyField(printerName, std::string_view(chosenName));
+    settings_ = std::move(chosen);
     return rc::Ok;
 }
 

@@ -132,11 +132,11 @@ ResultCode ScanTo::TransferImageToApp(HWND window, const char* destinationList, 
 
 ResultCode ScanTo::LaunchPaperPort(char (&folder)[kPathLen], const char* file) {
     PaperPortApp paperPort;
-    const HRESULT connected = paperPort.Connect();
-    // Without OLE or without the application there is nothing to show the scan in.
-    if (connected == CO_E_CLASSSTRING || connected == RPC_E_CHANGED_MODE)
-        return rc::Ok;
-    if (FAILED(connected)) return rc::ViewerLaunchFailed;
+    // Without OLE or without the application the scan is not shown: the caller reports it.
+    if (FAILED(paperPort.Connect())) {
+        FCTL_ERROR("PaperPort cannot be reached: %s", paperPort.whyNotConnected());
+        return rc::ViewerLaunchFailed;
+    }
     FileCtrl::AddBackslash(folder);
     bool shown = false;
     paperPort.OpenDesktop(folder, shown);

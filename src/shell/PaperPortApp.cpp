@@ -114,6 +114,16 @@ HRESULT PaperPortApp::failed(Step step, HRESULT hr) {
     return hr;
 }
 
+const char* PaperPortApp::whyNotConnected() const {
+    switch (failedStep_) {
+        case Step::OleInitialize: return "OLE cannot be initialised on this thread.";
+        case Step::ClassFromString: return "the class \"PaperPort.Application\" is not registered.";
+        case Step::CreateInstance: return "its object cannot be created.";
+        case Step::None: break;
+    }
+    return "";
+}
+
 HRESULT PaperPortApp::OpenDesktop(const char* folder, bool& shown) {
     shown = false;
     if (!dispatch_) return E_UNEXPECTED;

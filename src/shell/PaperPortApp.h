@@ -30,6 +30,8 @@ public:
     enum class Step { None, OleInitialize, ClassFromString, CreateInstance };
     // The step of Connect that failed last; None after a connection.
     Step failedStep() const { return failedStep_; }
+    // Why the last Connect failed, as the end of a trace line; empty after a connection.
+    const char* whyNotConnected() const;
 
     // DISPID 47 with the flags TRUE, FALSE, FALSE, TRUE; `shown` is true when it returned
     // an object.

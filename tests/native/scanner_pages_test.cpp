@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,7 @@
 #include "ScannerDocument.h"
 #include "ScannerPages.h"
 #include "ScannerSettings.h"
+#include "ScannerType.h"
 #include "ScratchFolder.h"
 #include "imaging/Imaging.h"
 
@@ -64,11 +65,12 @@ bool differsIn(const RgbImage& a, const RgbImage& b, Band band) {
     return false;
 }
 
+// Pixels within a grey level of 100 of the colour: the antialiased letters' cores.
 int countIn(const RgbImage& page, Band band, Rgb colour) {
     int count = 0;
     for (std::int32_t y = perMille(page.height, band.top); y < perMille(page.height, band.bottom); ++y)
         for (std::int32_t x = perMille(page.width, kMarginX); x < page.width - perMille(page.width, kMarginX); ++x)
-            count += page.at(x, y) == colour;
+            count += std::abs(greyLevel(page.at(x, y)) - greyLevel(colour)) < 100;
     return count;
 }
 
@@ -254,21 +256,54 @@ TEST(ScannerDocument, PagesAndSidesDifferWhereTheySay) {
     EXPECT_FALSE(differsIn(one, back, kPageNumberBand));
 }
 
-TEST(ScannerDocument, EveryGlyphOfTheFontIsItsOwn) {
-    const std::string characters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,:-/()";
-    std::set<std::string> shapes;
-    for (char c : characters) {
-        std::string shape;
-        for (int row = 0; row < 7; ++row)
-            for (int column = 0; column < 5; ++column) shape += glyphDot(c, column, row) ? '#' : '.';
-        EXPECT_NE(std::string(35, '.'), shape) << c << " is blank";
-        EXPECT_TRUE(shapes.insert(shape).second) << c << " looks like another glyph";
+// At every size and resolution the lines stay within the margins, the body holds whole
+// sentences only, and the facts stay on the page.
+TEST(ScannerDocument, TextStaysOnThePageInWholeSentences) {
+    const struct {
+        const char* what;
+        std::int32_t areaWidth, areaLength, resolution;
+    } rows[] = {{"A4 300 dpi", 8268, 11693, 300}, {"A4 200 dpi", 8268, 11693, 200}, {"letter 50 dpi", 8500, 11000, 50},
+                {"A5 landscape 150 dpi", 8268, 5827, 150}, {"legal 100 dpi", 8500, 14000, 100},
+                {"narrow strip 300 dpi", 2000, 11693, 300}, {"card 75 dpi", 3544, 2363, 75}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::int32_t width = row.areaWidth * row.resolution / 1000, height = row.areaLength * row.resolution / 1000;
+        const std::vector<std::string> lines = documentLines(width, height, {7, true, row.resolution, row.resolution, 8});
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ("Virtual Scanner Test Document", lines[0]);
+        EXPECT_EQ("Page 7", lines[1]);
+        EXPECT_EQ("Back side", lines[2]);
+        EXPECT_EQ("Page 7, " + std::to_string(row.resolution) + " by " + std::to_string(row.resolution) + " dpi, 8 bit",
+                  lines.back());
+        std::string body;
+        for (std::size_t i = 3; i + 1 < lines.size(); ++i) body += lines[i] + " ";
+        if (!body.empty()) {
+            EXPECT_EQ(". ", body.substr(body.size() - 2)) << "the body ends with a sentence: " << body;
+        }
+
+        RgbImage page(width, height, kPaper);
+        drawDocument(page, {7, true, row.resolution, row.resolution, 8});
+        const std::int32_t margin = perMille(width, kMarginX) - 1;
+        for (std::int32_t y = perMille(height, kTextBand.top); y < perMille(height, kTextBand.bottom); ++y)
+            for (std::int32_t x : {margin, width - 1 - margin})
+                EXPECT_TRUE(page.at(x, y) == kPaper) << "the margin at " << x << "," << y << " is blank";
     }
-    for (char c : {' ', '#', '\0', 'a'})
-        for (int row = 0; row < 7; ++row)
-            for (int column = 0; column < 5; ++column) EXPECT_FALSE(glyphDot(c, column, row)) << int(c);
-    EXPECT_FALSE(glyphDot('A', 5, 0));
-    EXPECT_FALSE(glyphDot('A', 0, 7));
+}
+
+// The letters are the typeface's, antialiased; two texts of one width differ in their pixels.
+TEST(ScannerDocument, TypeTextIsDrawnAndClipped) {
+    RgbImage one(200, 60, kPaper), other(200, 60, kPaper);
+    drawTypeText(one, 10, 40, 32, "Minimum", kInk);
+    drawTypeText(other, 10, 40, 32, "Maximum", kInk);
+    EXPECT_FALSE(one.pixels == other.pixels);
+    int grey = 0;
+    for (const Rgb& c : one.pixels) grey += c.red > 0 && c.red < 255;
+    EXPECT_GT(grey, 0) << "edges are blended";
+    EXPECT_NEAR(textAdvance("Minimum", 32), 2 * textAdvance("Minimum", 16), 0.5);
+    RgbImage small(30, 30, kPaper);
+    drawTypeText(small, -20, 5, 40, "Page", kInk);
+    drawTypeText(small, 28, 60, 40, "Page", kInk);
+    EXPECT_EQ(900u, small.pixels.size());
 }
 
 TEST(ScannerDocument, AnyPageSizeIsDrawnInsideThePage) {
@@ -279,9 +314,6 @@ TEST(ScannerDocument, AnyPageSizeIsDrawnInsideThePage) {
         drawDocument(page, {12345, true, 300, 300, 24});
         EXPECT_EQ(std::size_t(size[0]) * std::size_t(size[1]), page.pixels.size());
     }
-    RgbImage page(30, 30, kPaper);
-    drawText(page, -20, -3, 4, "PAGE", kInk);
-    drawText(page, 28, 28, 4, "PAGE", kInk);
 }
 
 TEST(ScannerPattern, BrightnessAndContrastApplyToEveryPixel) {

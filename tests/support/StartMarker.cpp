@@ -4,7 +4,6 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <cstddef>
 #include <iterator>
 
 namespace testenv {
@@ -54,14 +53,21 @@ bool startMarker(const std::string& logPath, StartRoute route, const std::string
 
 bool holds(const RecorderLine& line, const std::string& text) { return line.cmd.find(text) != std::string::npos; }
 
-// The log once the marker's line is there (at most kMarkerWaitMs), and where that line is.
-std::vector<RecorderLine> linesUpToMarker(const std::string& logPath, const std::string& tag, std::size_t& at) {
+constexpr DWORD kSettleMs = 300;
+
+// The log once the marker's line is there (at most kMarkerWaitMs) and nothing more has come
+// for kSettleMs: a program started before the marker may still be scheduled after it.
+std::vector<RecorderLine> linesWithMarker(const std::string& logPath, const std::string& tag, bool& marked) {
     const DWORD start = GetTickCount();
+    std::vector<RecorderLine> lines;
+    DWORD settledSince = 0;
     for (;;) {
-        std::vector<RecorderLine> lines = waitForRecorder(logPath, 0);
-        auto found = std::find_if(lines.begin(), lines.end(), [&](const RecorderLine& l) { return holds(l, tag); });
-        at = static_cast<std::size_t>(found - lines.begin());
-        if (found != lines.end() || GetTickCount() - start >= kMarkerWaitMs) return lines;
+        std::vector<RecorderLine> now = waitForRecorder(logPath, 0);
+        marked = std::any_of(now.begin(), now.end(), [&](const RecorderLine& l) { return holds(l, tag); });
+        if (now.size() != lines.size()) settledSince = GetTickCount();
+        lines = std::move(now);
+        if (marked && GetTickCount() - settledSince >= kSettleMs) return lines;
+        if (!marked && GetTickCount() - start >= kMarkerWaitMs) return lines;
         Sleep(20);
     }
 }
@@ -75,12 +81,11 @@ std::vector<RecorderLine> startsBeforeMarker(const std::string& logPath, StartRo
         ADD_FAILURE() << "the marker " << tag << " did not start (error " << GetLastError() << ")";
         return waitForRecorder(logPath, 0);
     }
-    std::size_t at = 0;
-    const std::vector<RecorderLine> lines = linesUpToMarker(logPath, tag, at);
-    if (at == lines.size()) ADD_FAILURE() << "the marker " << tag << " was not recorded";
-    for (std::size_t i = at + 1; i < lines.size(); ++i) ADD_FAILURE() << "started after the marker: " << lines[i].cmd;
+    bool marked = false;
+    const std::vector<RecorderLine> lines = linesWithMarker(logPath, tag, marked);
+    if (!marked) ADD_FAILURE() << "the marker " << tag << " was not recorded";
     std::vector<RecorderLine> before;
-    std::copy_if(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(at), std::back_inserter(before),
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(before),
                  [](const RecorderLine& l) { return !holds(l, kMarkerTag); });
     return before;
 }

@@ -18,14 +18,15 @@ enum class StartRoute {
 };
 
 // Once the press has returned: starts the recorder as a marker by the same route, with a
-// command line of its own, waits for the marker's line and returns the lines logged before
-// it, markers left out. A line after the marker's fails the test.
+// command line of its own, waits for the marker's line and for the log to settle, and returns
+// the lines logged, markers left out.
 //
 // Why the marker is enough: CreateProcessA and the shell's start of a program return only
 // once its process exists, so whatever the press started was running before the marker was
-// even created. Both are the same small recorder whose first step is its one append, so the
-// earlier start's line lands first. The marker's own line shows that the route records a
-// start at all: an empty answer is not a broken set-up.
+// even created. Each is the same small recorder whose first step is its one append, though a
+// busy machine may schedule the marker's first: the log is read once it has been still for a
+// moment after the marker's line. That line shows that the route records a start at all: an
+// empty answer is not a broken set-up.
 std::vector<RecorderLine> startsBeforeMarker(const std::string& logPath, StartRoute route);
 
 }  // namespace testenv

@@ -81,6 +81,13 @@ bool contains(const std::vector<std::string>& lines, const std::string& wanted) 
     return std::find(lines.begin(), lines.end(), wanted) != lines.end();
 }
 
+std::vector<std::string> withPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.rfind(prefix, 0) == 0) found.push_back(line.substr(prefix.size()));
+    return found;
+}
+
 ScratchDir::ScratchDir() {
     static std::atomic<int> counter{0};
     char temp[MAX_PATH];

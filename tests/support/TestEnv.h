@@ -18,6 +18,8 @@ void writeFile(const std::string& path, const std::string& text);
 std::vector<std::string> readLines(const std::string& path);
 // True when one of the lines is wanted, whole.
 bool contains(const std::vector<std::string>& lines, const std::string& wanted);
+// The lines that start with the prefix, without it.
+std::vector<std::string> withPrefix(const std::vector<std::string>& lines, const std::string& prefix);
 // Removes the folder with everything in it.
 void removeTree(const std::string& dir);
 

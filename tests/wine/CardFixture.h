@@ -35,13 +35,7 @@ inline std::string in(const std::string& method) { return "###QD3 FCtl### " + me
 inline std::string out(const std::string& method) { return "###QD3 FCtl### " + method + "() out"; }
 
 using testenv::contains;
-
-inline Lines withPrefix(const Lines& lines, const std::string& prefix) {
-    Lines found;
-    for (const std::string& line : lines)
-        if (line.rfind(prefix, 0) == 0) found.push_back(line.substr(prefix.size()));
-    return found;
-}
+using testenv::withPrefix;
 
 // The folder of this test program: the host's folder, where the search module is looked for.
 inline std::string hostFolder() {

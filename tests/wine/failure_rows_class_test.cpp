@@ -25,6 +25,7 @@
 #include "core/FunctionMain.h"
 #include "model/FileTypeTable.h"
 #include "ocr/COCRPaperPort.h"
+#include "print/PrintSettings.h"
 #include "print/PrinterCtrl.h"
 #include "scan/ScanIF.h"
 #include "scan/ScanTo.h"
@@ -323,6 +324,47 @@ std::vector<char> packed(const std::vector<std::string>& paths) {
 
 }  // namespace
 
+// A scanned page the imaging layer cannot hold in this process: a BMP header whose pixels
+// pass the largest block a page may have, in a file that holds them (sparse), and a file
+// larger than this process can map. The load's line, 0x3150D, and the page stays.
+TEST_F(ClassFailureTest, ScannedPageTooLargeForTheProcess) {
+    const struct {
+        const char* what;
+        std::int32_t width, height;
+        std::uint64_t fileSize;
+    } rows[] = {
+        {"pixels past one block", 20000, 18000, 54 + std::uint64_t(60000) * 18000},
+        {"file past the mapping", 1, 1, std::uint64_t(0x80000000) + 4096},
+    };
+    const std::string page = dir_.file("huge_P001.bmp");
+    CreateDirectoryA(dir_.file("huge").c_str(), nullptr);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(row.fileSize), 0, 0, 54};
+        BITMAPINFOHEADER info{sizeof info, row.width, row.height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+        std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+        bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+        testenv::writeFile(page, bytes);
+        HANDLE handle = CreateFileA(page.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, handle);
+        LARGE_INTEGER end;
+        end.QuadPart = static_cast<LONGLONG>(row.fileSize);
+        ASSERT_TRUE(SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) && SetEndOfFile(handle));
+        CloseHandle(handle);
+        TargetInfo target = targetOfType(0, "huge");
+        std::snprintf(target.FinalFolderPath, sizeof target.FinalFolderPath, "%s", dir_.file("huge").c_str());
+        const std::vector<char> scanned = packed({page});
+        ScanTo scanTo;
+        ScanFileInfo scanInfo{};
+        clearTrace();
+        EXPECT_EQ(0x3150D, scanTo.ScanToFileProcess(nullptr, scanInfo, target, 1, scanned.data()));
+        EXPECT_TRUE(traced("###### QD3 FCtl ERROR ###### QD can't executes L_LoadBitmap."));
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(page.c_str())) << "the page is kept";
+        EXPECT_TRUE(pagesIn(dir_.file("huge") + "\\", "*.jpg").empty()) << "no output";
+    }
+    DeleteFileA(page.c_str());
+}
+
 // The destination list of each scan step and the PDF's list of intermediate JPEGs, each
 // count x 520 bytes: without them the step ends before any page is touched.
 TEST_F(AllocationFailureTest, PathListsOfTheScanSteps) {
@@ -503,6 +545,71 @@ TEST_F(AllocationFailureTest, PrintSetupSettingsThatCannotBeKept) {
         const int copies = static_cast<int>(std::count(sizes.begin(), sizes.end(), static_cast<std::size_t>(full)));
         ASSERT_GT(copies, 0) << "no copy of " << full << " bytes";
         EXPECT_EQ(0x3150C, failingNumber(testalloc::numberOf(sizes, static_cast<std::size_t>(full), copies), setup));
+        EXPECT_EQ(DevModeRecord::kPublicSize, printer.GetSettingsSize()) << "the start settings stay, as after a cancel";
+    }
+    file_printer::deletePrinterDriver(driver);
+}
+
+// Print Setup's OK on another printer with each copy of the settings it makes failing in
+// turn: the choice is kept whole (the printer picked, its settings stored) or not at all (the
+// printer and the stored settings as they were), and a copy that fails after the dialog is
+// the second.
+TEST_F(AllocationFailureTest, PrintSetupChoiceKeptWholeOrNotAtAll) {
+    const std::string pid = std::to_string(GetCurrentProcessId());
+    const std::string driver = "QD3 Rows Whole PostScript " + pid;
+    ASSERT_EQ("", file_printer::addPostScriptDriver(driver));
+    {
+        file_printer::FilePrinters printers;
+        const std::string first = "Rows First " + pid, second = "Rows Second " + pid;
+        ASSERT_TRUE(printers.add(first, driver, testenv::joinPath(dir_.path(), "first.ps")));
+        ASSERT_TRUE(printers.add(second, driver, testenv::joinPath(dir_.path(), "second.ps")));
+        const auto full = static_cast<std::size_t>(
+            DocumentPropertiesA(nullptr, nullptr, const_cast<char*>(second.c_str()), nullptr, nullptr, 0));
+        ASSERT_GT(full, DevModeRecord::kPublicSize);
+        std::optional<PrintSettings> settings;
+        char name[kNameLen];
+        std::vector<unsigned char> before;
+        const auto stored = [&] {
+            const DevModeRecord* record = settings->get(target::Print1);
+            return std::vector<unsigned char>(record->data(), record->data() + record->size());
+        };
+        // The first printer chosen in landscape and stored, as an earlier OK left it.
+        const auto prime = [&] {
+            settings.emplace();
+            std::snprintf(name, sizeof name, "%s", first.c_str());
+            testprint::PrintSetupDriver user(testprint::SetupAnswer{true, "", true});
+            settings->showSetup(nullptr, name, target::Print1);
+            ASSERT_EQ(first, name);
+            before = stored();
+            ASSERT_EQ(full, before.size());
+        };
+        const auto choose = [&] {
+            testprint::PrintSetupDriver user(testprint::SetupAnswer{true, second, false});
+            settings->showSetup(nullptr, name, target::Print1);
+            EXPECT_TRUE(user.seen().shown);
+            return rc::Ok;
+        };
+        prime();
+        const std::vector<std::size_t> sizes = allocationsOf(choose);
+        ASSERT_EQ(second, name);
+        const int copies = static_cast<int>(std::count(sizes.begin(), sizes.end(), full));
+        ASSERT_GE(copies, 3) << "the start, the choice, its copy and the stored one";
+        for (int occurrence = 1; occurrence <= copies; ++occurrence) {
+            SCOPED_TRACE(occurrence);
+            prime();
+            failingNumber(testalloc::numberOf(sizes, full, occurrence), choose);
+            const std::vector<unsigned char> after = stored();
+            ASSERT_GE(after.size(), DevModeRecord::kPublicSize) << "the stored settings emptied";
+            const auto* record = reinterpret_cast<const DEVMODEA*>(after.data());
+            if (name == second) {
+                EXPECT_EQ(second, DevModeRecord::deviceName(*record)) << "the printer picked without its settings";
+                EXPECT_EQ(DMORIENT_PORTRAIT, record->dmOrientation);
+            } else {
+                EXPECT_EQ(first, name);
+                EXPECT_EQ(before, after) << "the stored settings changed";
+                EXPECT_GT(occurrence, copies - 3) << "a failure before the dialog does not spoil the choice";
+            }
+        }
     }
     file_printer::deletePrinterDriver(driver);
 }

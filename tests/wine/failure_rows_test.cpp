@@ -17,6 +17,7 @@
 
 using namespace scanto_test;
 using testenv::ScopedEnv;
+using testenv::withPrefix;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -158,17 +159,42 @@ std::int32_t dispatchFromMultithreadedApartment(testenv::FctlHarness& fctl, std:
 
 }  // namespace
 
-// Without OLE there is nothing to show the scan in: the files are written and the press
-// answers 0, as when PaperPort is not installed; PaperPort is never reached.
-TEST_F(PressFailureTest, PaperPortWithoutOle) {
-    testenv::PaperPortStandIn standIn;
-    const std::string folder = out_ + "\\noole";
-    fctl_.writeSettings(settings(kScanToImage, Button(3, false, folder).app(0x21, "")));
-    fctl_.load();
-    ASSERT_EQ(0, fctl_.init());
-    EXPECT_EQ(0, dispatchFromMultithreadedApartment(fctl_, kScanToImage));
-    EXPECT_EQ(static_cast<std::size_t>(kSheets), filesIn(folder, "*.jpg").size());
-    EXPECT_TRUE(standIn.calls().empty());
+// PaperPort not reached, be it without OLE (a press from the multithreaded apartment) or
+// without the application: the files are written, the scan is not shown, and the press says
+// so with the delivery's line, a line of why, and its code.
+TEST_F(PressFailureTest, PaperPortNotReached) {
+    const struct Row {
+        const char* what;
+        bool multithreaded;
+        bool unregistered;
+        const char* why;
+    } rows[] = {
+        {"without OLE", true, false, "OLE cannot be initialised on this thread."},
+        {"not installed", false, true, "the class \"PaperPort.Application\" is not registered."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        testenv::PaperPortStandIn standIn;
+        std::optional<testenv::PaperPortUnregistered> unregistered;
+        if (row.unregistered) unregistered.emplace();
+        const std::string folder = out_ + "\\unreached" + std::to_string(row.multithreaded);
+        if (fctl_.loaded()) {
+            fctl_.release();
+            fctl_.unload();
+        }
+        DeleteFileA(fctl_.dir().file("trace.log").c_str());
+        fctl_.writeSettings(settings(kScanToImage, Button(3, false, folder).app(0x21, "")));
+        fctl_.load();
+        ASSERT_EQ(0, fctl_.init());
+        EXPECT_EQ(0x430102, row.multithreaded ? dispatchFromMultithreadedApartment(fctl_, kScanToImage)
+                                              : fctl_.dispatch(kScanToImage));
+        EXPECT_EQ(static_cast<std::size_t>(kSheets), filesIn(folder, "*.jpg").size());
+        const Lines trace = fctl_.traceTexts();
+        EXPECT_EQ((Lines{std::string("PaperPort cannot be reached: ") + row.why, "QD can't open PaperPort."}),
+                  withPrefix(trace, "###### QD3 FCtl ERROR ###### "))
+            << "the first file's refusal ends the hand-over";
+        EXPECT_TRUE(standIn.calls().empty());
+    }
 }
 
 namespace {

@@ -312,13 +312,13 @@ TEST_F(LaunchersTest, FaxViewOfAMissingFolderGivesTheFolderOpenersCode) {
     EXPECT_TRUE(startedBefore(StartRoute::FolderVerb).empty());
 }
 
-TEST_F(LaunchersTest, FaxViewWithAMissingViewerFileOpensNothing) {
+TEST_F(LaunchersTest, FaxViewWithAMissingViewerFileOpensNothingAndFails) {
     const std::int32_t ids[] = {0x1F, 0x20, 0x31, 0x21, 0x22, 0x42};
     const std::string folder = fctl_.dir().file("Fax Images");
     CreateDirectoryA(folder.c_str(), nullptr);
     for (std::int32_t id : ids) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(0, press({kFaxView, "", "", folder, id, fctl_.dir().file("no such viewer.exe")}));
+        EXPECT_EQ(0xC011F, press({kFaxView, "", "", folder, id, fctl_.dir().file("no such viewer.exe")}));
         auto trace = lastPress(fctl_.trace());
         EXPECT_TRUE(hasLine(trace, kErrorLevel, "###### QD3 FCtl ERROR ###### Fax Viewer EXE can not find."));
         EXPECT_FALSE(hasLine(trace, kErrorLevel, "\tQD3 FCtl\t Open Fax Folder by Explorer."));

@@ -193,6 +193,54 @@ TEST_F(MapiMailTest, TwoFilesGoAsOneMessageCompleteAndAreDeletedAfterwards) {
     EXPECT_TRUE(newErrors().empty());
 }
 
+// The message the mail program keeps, under names beyond ASCII (Windows-1252 here) and with
+// contents of every byte value, an empty one too. check-mail-message.py reads what this
+// leaves in MAPI_MAIL_OUT_DIR/kept afterwards with Python's email package.
+TEST_F(MapiMailTest, KeptMessageHoldsEveryAttachmentUnderItsName) {
+    const std::string kept = joinPath(MAPI_MAIL_OUT_DIR, "kept");
+    CreateDirectoryA(kept.c_str(), nullptr);
+    CreateDirectoryA(joinPath(kept, "mail").c_str(), nullptr);
+    DeleteFileA(joinPath(kept, "mail.log").c_str());
+    ScopedEnv log("FCTL_MAPI_LOG", joinPath(kept, "mail.log"));
+    ScopedEnv copies("FCTL_MAPI_COPY_DIR", joinPath(kept, "mail"));
+    const std::vector<std::string> paths = {makeFile("M\xFCller scan.jpg", binaryContent(70000, 3)),
+                                            makeFile("Scan_00002.pdf", binaryContent(1, 4)),
+                                            makeFile("empty.tif", "")};
+
+    EXPECT_EQ(rc::Ok, send(paths, standIn()));
+
+    const std::vector<MapiLogLine> outbox = ofKind(readMapiLog(joinPath(kept, "mail.log")), "outbox");
+    ASSERT_EQ(1u, outbox.size());
+    const std::string path = outbox[0].fields.at("path");
+    ASSERT_GT(path.size(), 2u);
+    const std::string message = readFile(path.substr(1, path.size() - 2));
+    EXPECT_NE(std::string::npos, message.find("filename*=UTF-8''M%C3%BCller%20scan.jpg\r\n"));
+    EXPECT_NE(std::string::npos, message.find("Content-Type: application/pdf; name=\"Scan_00002.pdf\""));
+}
+
+TEST_F(MapiMailTest, NoMessageKeptWhenTheMailProgramRefusesOrAnAttachmentIsGone) {
+    struct Row {
+        const char* answer;
+        bool fileThere;
+        const char* outbox;
+    } rows[] = {{"0", false, "failed"}, {"2", true, nullptr}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.answer);
+        DeleteFileA(mapiLogPath_.c_str());
+        ScopedEnv answer("FCTL_MAPI_RESULT", row.answer);
+        const std::string path = makeFile("Scan_00001.jpg", "jpeg");
+        if (!row.fileThere) DeleteFileA(path.c_str());
+        send({path}, standIn());
+        const std::vector<MapiLogLine> outbox = ofKind(mapiLog(), "outbox");
+        if (!row.outbox) {
+            EXPECT_TRUE(outbox.empty()) << "a refused message is not kept";
+        } else {
+            ASSERT_EQ(1u, outbox.size());
+            EXPECT_TRUE(outbox[0].fields.count(row.outbox)) << "no message without all its attachments";
+        }
+    }
+}
+
 TEST_F(MapiMailTest, OnlySuccessCancelAndLogOnFailureCountAsDone) {
     struct Row {
         const char* answer;

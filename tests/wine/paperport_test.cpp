@@ -199,17 +199,29 @@ TEST(PaperPortApp, RefusedOleInitializeIsNotUndone) {
     EXPECT_EQ(Lines{}, standIn.calls());
 }
 
+// The fax folder shown answers 0; a folder PaperPort does not show, because it cannot be
+// reached or its desktop gives no object, is the fax viewer's failure, with a line of why.
 TEST(PaperPortFaxView, FaxViewButtonShowsTheFaxFolderInTheApplication) {
     const struct Row {
         const char* name;
+        PaperPortBehaviour behaviour;
         bool installed;
+        bool multithreaded;
+        std::int32_t result;
+        const char* why;  // null: shown
     } rows[] = {
-        {"application installed", true},
-        {"application not installed", false},
+        {"application installed", {}, true, false, 0, nullptr},
+        {"application not installed", {}, false, false, 0xC011F,
+         "PaperPort cannot be reached: the class \"PaperPort.Application\" is not registered."},
+        {"without OLE", {}, true, true, 0xC011F, "PaperPort cannot be reached: OLE cannot be initialised on this thread."},
+        {"creation refused", {.refuseCreate = true}, true, false, 0xC011F,
+         "PaperPort cannot be reached: its object cannot be created."},
+        {"no object from OpenDesktop", {.desktop = DesktopAnswer::NullDispatch}, true, false, 0xC011F,
+         "PaperPort does not show the folder: OpenDesktop returned no object."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        PaperPortStandIn standIn;
+        PaperPortStandIn standIn(row.behaviour);
         std::optional<PaperPortUnregistered> unregistered;
         if (!row.installed) unregistered.emplace();
         FctlHarness fctl;
@@ -221,18 +233,28 @@ TEST(PaperPortFaxView, FaxViewButtonShowsTheFaxFolderInTheApplication) {
                            "\n[Applications]\nPCFaxAppID = 0x22\nPCFaxApplication = " + viewer + "\n");
         fctl.load();
         ASSERT_EQ(0, fctl.init());
-        EXPECT_EQ(0, fctl.dispatch(kFaxView)) << "what the application does is not reported";
+        if (row.multithreaded) ASSERT_EQ(S_OK, CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+        EXPECT_EQ(row.result, fctl.dispatch(kFaxView));
+        if (row.multithreaded) CoUninitialize();
         fctl.release();
 
         const Lines trace = fctl.traceTexts();
         auto at = [&](const std::string& text) { return std::find(trace.begin(), trace.end(), text); };
         ASSERT_NE(trace.end(), at("\tQD3 FCtl\t Fax Viewer is PaperPort"));
-        if (row.installed) {
+        const Lines errors = withPrefix(trace, "###### QD3 FCtl ERROR ###### ");
+        if (!row.why) {
+            EXPECT_EQ(Lines{}, errors);
+        } else {
+            EXPECT_EQ((Lines{row.why, "Launch PaperPort Failed"}), errors);
+        }
+        const bool created = row.installed && !row.multithreaded && !row.behaviour.refuseCreate;
+        if (created) {
             EXPECT_LT(at("\tQD3 FCtl\t Fax Viewer is PaperPort"), at("\tQD3 FCtl\t Launch PaperPort"));
             EXPECT_EQ((Lines{openDesktopLine(folder), "51"}), standIn.calls());
         } else {
             EXPECT_EQ(trace.end(), at("\tQD3 FCtl\t Launch PaperPort"));
             EXPECT_EQ(Lines{}, standIn.calls());
         }
+        EXPECT_TRUE(standIn.waitUntilNoServer(15000));
     }
 }

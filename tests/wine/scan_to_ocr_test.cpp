@@ -1,5 +1,7 @@
 // Scan to OCR through DispatchFuncMessage with the virtual scanner: the three engines' stand-
-// ins record what they were handed, the recorder stands in for the text application.
+// ins record what they were handed and recognise it, the recorder stands in for the text
+// application. The documents of a readable page are left in OCR_OUT_DIR with the text the
+// scanner drew, for check-ocr-output.sh to read with tools of their own.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -65,8 +67,22 @@ std::string pixelChecksum(const std::string& scratchFile, const scanner::PageReq
 Lines checksumsOf(const Lines& document) {
     Lines checksums;
     for (const std::string& line : document)
-        if (const std::size_t at = line.find(" pixels "); at != std::string::npos) checksums.push_back(line.substr(at + 8));
+        if (const std::size_t at = line.find(" pixels "); at != std::string::npos)
+            checksums.push_back(line.substr(at + 8, line.find(' ', at + 8) - at - 8));
     return checksums;
+}
+
+// The engine stand-in's page lines from its call log.
+Lines pageLines(const Lines& calls) {
+    Lines pages;
+    for (const std::string& line : calls)
+        if (line.rfind("page ", 0) == 0) pages.push_back(line);
+    return pages;
+}
+
+bool fileExists(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 struct Engine {
@@ -162,15 +178,17 @@ TEST_F(ScanToOcrTest, OmniPagePullsEveryPageAndTheTextApplicationOpensTheDocumen
         const std::string folder = out_ + "\\omnipage" + std::to_string(buttonId);
         ASSERT_EQ(0, pressOcr(buttonId, ocrButton(15, folder, omniPage(1))));
         const std::string text = document(folder, ".txt");
-        EXPECT_EQ((Lines{"format Text", "page 1 info 1 50 50 " + kColourPage, "page 2 info 1 50 50 " + kColourPage,
+        const Lines pages = pageLines(engineCalls());
+        EXPECT_EQ((Lines{"page 1 info 1 50 50 " + kColourPage, "page 2 info 1 50 50 " + kColourPage,
                          "page 3 info 1 50 50 " + kColourPage, "page 4 info 0"}),
-                  withoutChecksums(testenv::readLines(text)));
+                  withoutChecksums(pages));
+        EXPECT_TRUE(fileExists(text));
         EXPECT_EQ((Lines(kSheets, "177x118 24")), scannedPages());
         // Each block holds the rows of its own page, the pages in scan order.
         Lines expected;
         for (int page = 1; page <= kSheets; ++page)
             expected.push_back(pixelChecksum(fctl_.dir().file("expected.bmp"), {3544, 2363, 50, 50, 2, 24, 0, 0, page}));
-        EXPECT_EQ(expected, checksumsOf(testenv::readLines(text)));
+        EXPECT_EQ(expected, checksumsOf(pages));
         const Lines calls = engineCalls();
         EXPECT_TRUE(contains(calls, "OCRSetCurrentLanguage 7"));
         EXPECT_TRUE(contains(calls, "OCRProcessImagesEx 1 " + hexText(fctl_.windowValue()) + " 1 " +
@@ -210,10 +228,10 @@ TEST_F(ScanToOcrTest, BlockSizesFollowTheDepthAndWidth) {
         button.uiMode = 1;
         ASSERT_EQ(0, pressOcr(kScanToOcr, button));
         EXPECT_EQ((Lines{row.scanned}), scannedPages());
-        const Lines written = testenv::readLines(document(folder, ".txt"));
+        const Lines written = pageLines(engineCalls());
         const Lines lines = withoutChecksums(written);
-        ASSERT_EQ(3u, lines.size());
-        EXPECT_EQ("page 1 info 1 " + row.page, lines[1]);
+        ASSERT_EQ(2u, lines.size());
+        EXPECT_EQ("page 1 info 1 " + row.page, lines[0]);
         EXPECT_EQ((Lines{pixelChecksum(fctl_.dir().file("expected.bmp"), row.request)}), checksumsOf(written));
     }
 }
@@ -330,7 +348,9 @@ TEST_F(ScanToOcrTest, PageManagerGetsItsLanguageAndSaveFormat) {
         std::int32_t language, fileType;
         int recognised, format;
         const char* extension;
-    } rows[] = {{1, 18, 15, 23, ".htm"}, {40, 15, -1, 20, ".txt"}, {0, 17, 103, 22, ".rtf"}, {16, 20, 18, 22, ".xls"}};
+        const char* starts;  // the document
+    } rows[] = {{1, 18, 15, 23, ".htm", "<!DOCTYPE html>"}, {40, 15, -1, 20, ".txt", "\xEF\xBB\xBF"},
+                {1, 17, 15, 22, ".rtf", "{\\rtf1"}, {1, 20, 15, 22, ".xls", "{\\rtf1"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.language);
         const std::string folder = out_ + "\\pm" + std::to_string(row.language);
@@ -343,9 +363,8 @@ TEST_F(ScanToOcrTest, PageManagerGetsItsLanguageAndSaveFormat) {
         const std::string text = document(folder, row.extension);
         EXPECT_EQ("OCRSave " + std::to_string(row.format) + " 1 1 " + quoted(text), calls[2]);
         EXPECT_EQ("OCRTerm", calls[3]);
-        const Lines written = testenv::readLines(text);
-        ASSERT_EQ(2u + kSheets, written.size());
-        EXPECT_EQ("format " + std::to_string(row.format), written[0]);
+        ASSERT_TRUE(fileExists(text));
+        EXPECT_EQ(0u, testenv::readFile(text).rfind(row.starts, 0));
         EXPECT_EQ(quoted(text), opened());
         EXPECT_TRUE(scannedLeft().empty());
     }
@@ -392,10 +411,7 @@ TEST_F(ScanToOcrTest, OcrProgramRunsOnTheFirstPageAndIsAwaited) {
     const std::string folder = out_ + "\\with blank";
     ASSERT_EQ(0, pressOcr(kScanToOcr, ocrButton(15, folder, kessaOcr())));
     const std::string text = document(folder, ".txt");
-    // Written before the button's action ended.
-    const Lines written = testenv::readLines(text);
-    ASSERT_EQ(1u, written.size());
-    EXPECT_EQ(0u, written[0].rfind("Kessa OCR of " + tempFolder() + format_, 0)) << written[0];
+    EXPECT_TRUE(fileExists(text)) << "written before the button's action ended";
     const Lines runs = testenv::readLines(kessaLog_);
     ASSERT_EQ(1u, runs.size());
     const std::string parameters = " /S \"" + tempFolder() + format_;
@@ -469,7 +485,7 @@ TEST_F(ScanToOcrTest, UnknownEngineKeepsThePages) {
 TEST_F(ScanToOcrTest, DocumentWrittenButNoTextApplication) {
     const std::string folder = out_ + "\\noapp";
     EXPECT_EQ(0x430102, pressOcr(kScanToOcr, ocrButton(15, folder, pageManager(1), "")));
-    EXPECT_FALSE(testenv::readLines(document(folder, ".txt")).empty());
+    EXPECT_TRUE(fileExists(document(folder, ".txt")));
 }
 
 // Start-up hands the languages the scan-to-OCR button's engine offers to the data-control
@@ -516,6 +532,95 @@ TEST_F(ScanToOcrTest, StartUpOffersTheEnginesPanelLanguages) {
         if (row.calls.size()) {
             EXPECT_TRUE(contains(engine, "OCRInitialize " + hexText(fctl_.windowValue()) + " \"\" \"\""));
             EXPECT_EQ("OCRUninitialize 1", engine.back());
+        }
+    }
+}
+
+// A language the engine offers but has no model for fails the job as a failing engine does;
+// the scanned pages are kept, as after any failed job.
+TEST_F(ScanToOcrTest, LanguageWithoutAModelFailsTheJob) {
+    {
+        SCOPED_TRACE("OmniPage interface, German offered");
+        ScopedEnv languages("OMNIPAGE_LANGUAGES", "English=7|German=21");
+        EXPECT_EQ(0x30130, pressOcr(kKeyScanToOcr, ocrButton(15, out_ + "\\nomodel", omniPage(3))));
+        EXPECT_TRUE(contains(engineCalls(), "OCRSetCurrentLanguage 21"));
+        EXPECT_TRUE(contains(trace(), "###### QD3 FCtl ERROR ###### OmniPage OCR failed."));
+        EXPECT_FALSE(opened());
+        expectPagesKept(true);
+        removeScannedLeft();
+    }
+    for (const std::int32_t language : {0, 16}) {
+        SCOPED_TRACE("PageManager interface, panel language " + std::to_string(language));
+        EXPECT_EQ(0x30130, pressOcr(kScanToOcr, ocrButton(15, out_ + "\\nomodel", pageManager(language))));
+        EXPECT_TRUE(anyStartsWith(trace(), "###### QD3 FCtl ERROR ###### m_fOCRRecognizeFunc Failed"));
+        EXPECT_FALSE(opened());
+        expectPagesKept(true);
+        removeScannedLeft();
+    }
+}
+
+// A page without text gives a document without text, kept and opened like any other.
+TEST_F(ScanToOcrTest, BlankPageGivesAnEmptyDocument) {
+    const std::string source = fctl_.dir().file("blank");
+    CreateDirectoryA(source.c_str(), nullptr);
+    ASSERT_TRUE(scanner::writeBmp(source + "\\white.bmp", scanner::RgbImage(600, 800, scanner::Rgb{255, 255, 255}), 24,
+                                  300, 300));
+    ScopedEnv from("KSQDSCAN_SOURCE", source);
+    ScopedEnv sheets("KSQDSCAN_SHEETS", "1");
+    const struct {
+        const char* what;
+        Engine engine;
+        std::int32_t fileType;
+        const char* extension;
+        const char* text;  // what the document holds
+    } rows[] = {
+        {"OmniPage, text", omniPage(1), 15, ".txt", "\xEF\xBB\xBF"},
+        {"PageManager, HTML", pageManager(1), 18, ".htm", "<div class=\"page\">\r\n</div>"},
+        {"Kessa, RTF", kessaOcr(), 17, ".rtf", "\\f0\\fs22\r\n}"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string folder = out_ + "\\blank" + std::to_string(&row - rows);
+        ASSERT_EQ(0, pressOcr(kScanToOcr, ocrButton(row.fileType, folder, row.engine)));
+        const std::string path = document(folder, row.extension);
+        ASSERT_TRUE(fileExists(path));
+        const std::string text = testenv::readFile(path);
+        EXPECT_NE(std::string::npos, text.find(row.text)) << text;
+        if (row.fileType == 15) {
+            EXPECT_EQ(row.text, text) << "the byte-order mark alone";
+        }
+        EXPECT_EQ(quoted(path), opened());
+    }
+}
+
+// A readable page (half A4 at 300 dpi) through every engine interface in each of its formats:
+// the documents and the text the scanner drew go to OCR_OUT_DIR, where check-ocr-output.sh
+// reads them as text, RTF and HTML.
+TEST_F(ScanToOcrTest, AReadablePageThroughEveryEngineAndFormat) {
+    const std::string out = windowsPath(OCR_OUT_DIR);
+    ScopedEnv sheets("KSQDSCAN_SHEETS", "1");
+    const struct {
+        const char* name;
+        Engine engine;
+        const char* pixelType;
+    } engines[] = {{"omnipage", omniPage(1), "2"}, {"pmocr", pageManager(1), "0"}, {"kessaocr", kessaOcr(), "1"}};
+    const std::pair<std::int32_t, const char*> formats[] = {{15, ".txt"}, {17, ".rtf"}, {18, ".htm"}};
+    for (const auto& engine : engines) {
+        ScopedEnv ui("KSQDSCAN_UI", std::string("xres=300,yres=300,width=4134,length=5846,pixeltype=") + engine.pixelType);
+        for (const auto& [fileType, extension] : formats) {
+            const std::string name = std::string(engine.name) + extension;
+            SCOPED_TRACE(name);
+            const std::string reference = out + "\\" + name + ".drawn.txt";
+            DeleteFileA(reference.c_str());
+            ScopedEnv drawn("KSQDSCAN_TEXTLOG", reference);
+            const std::string folder = out_ + "\\readable-" + engine.name;
+            Button button = ocrButton(fileType, folder, engine.engine);
+            button.uiMode = 1;
+            ASSERT_EQ(0, pressOcr(kScanToOcr, button));
+            const std::string path = document(folder, extension);
+            EXPECT_EQ(quoted(path), opened());
+            EXPECT_TRUE(CopyFileA(path.c_str(), (out + "\\" + name).c_str(), FALSE));
+            EXPECT_TRUE(fileExists(reference));
         }
     }
 }

@@ -1,6 +1,7 @@
 # Sourced by the main job's scripts: the press list, the demo settings and the paths of
 # one run. A run folder RUN holds, per button ID, a folder RUN/ID with what that press left
-# outside the prefix: started.log (recorder), mail.log and mail/ (MAPI stand-in).
+# outside the prefix: host.log (the panel host), started.log (recorder), mail.log, mail/ and
+# outbox/ (MAPI stand-in), report.tsv (what the report page shows of it).
 demo_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 press_list=$demo_dir/presses.tsv
 settings=$demo_dir/ksqddctl.ini
@@ -13,6 +14,24 @@ presses() {  # [ID...]
   grep -v '^#' "$press_list" | grep -v '^[[:space:]]*$' | while IFS=$'\t' read -r id rest; do
     [ $# -eq 0 ] || [[ $wanted == *" ${id,,} "* ]] && printf '%s\t%s\n' "$id" "$rest"
   done
+}
+
+# Every button of the list with what it is, one a line.
+list_buttons() {
+  presses | awk -F '\t' '{ printf "  %-11s %s\n", $1, $3 }'
+}
+
+# Fails, listing the valid IDs, unless every ID given is a button of the list: checked before
+# anything of the previous run is touched.
+check_buttons() {  # [ID...]
+  local id unknown=()
+  for id in "$@"; do
+    [ -n "$(presses "$id")" ] || unknown+=("$id")
+  done
+  [ ${#unknown[@]} -eq 0 ] && return 0
+  echo "no such button in $press_list: ${unknown[*]}; the buttons are:" >&2
+  list_buttons >&2
+  return 2
 }
 
 # A button's setting from the settings file: names and section IDs without regard to case,
@@ -85,6 +104,7 @@ install_panel() {  # RUN BINDIR SETTINGS
               ksqdsrch.dll fctl_omnipage.dll fctl_pmocr.dll fctl_kessaocr.exe fctl_mapi.dll fctl_recorder.exe; do
     cp "$bin/$file" "$run/panel/"
   done
+  cp -r "$bin/tessdata" "$run/panel/"
   cp "$3" "$run/panel/ksqddctl.ini"
   export KSDBGOUT_LOG KSQDDCTL_CALLLOG KSQDSCAN_CALLLOG TMP TEMP
   KSDBGOUT_LOG=$(windows_path "$run/trace.log")
@@ -106,7 +126,7 @@ attach_card_and_printer() {  # RUN PREFIX BINDIR
   export KSQDSRCH_DRIVE='M:\' KSQDSRCH_CALLLOG
   KSQDSRCH_CALLLOG=$(windows_path "$run/search-calls.log")
   "$demo_dir/../wine-run.sh" "$prefix" "$bin/fctl_file_printer.exe" add "$demo_printer" "$run/printed.ps" \
-    </dev/null >> "$run/host.log" 2>&1
+    </dev/null >> "$run/printer.log" 2>&1
   # Expanded now: the removal names this run's prefix and printer.
   trap "'$demo_dir/../wine-run.sh' '$prefix' '$bin/fctl_file_printer.exe' remove '$demo_printer' </dev/null >/dev/null 2>&1" EXIT
 }

@@ -61,8 +61,11 @@ using Dispatch = PFN_DispatchFuncMessage;
 std::int32_t press(Dispatch dispatch, std::int32_t window, const char* id, bool onlyFailures) {
     auto button = static_cast<int32_t>(std::strtoul(id, nullptr, 16));
     std::int32_t result = dispatch(window, button);
-    if (!onlyFailures || result != 0)
+    if (!onlyFailures || result != 0) {
         std::printf("DispatchFuncMessage(0x%X) = 0x%X\n", static_cast<unsigned>(button), static_cast<unsigned>(result));
+        // Whoever watches the output sees each press as it ends, not when the host does.
+        std::fflush(stdout);
+    }
     return result;
 }
 
