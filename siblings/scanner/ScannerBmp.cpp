@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 
 namespace scanner {
@@ -31,10 +33,11 @@ std::uint32_t rowBytes(std::int32_t width, int bits) {
 
 std::uint32_t paletteSize(int bits) { return bits == 24 ? 0 : 1u << bits; }
 
-std::vector<std::uint8_t> headers(const RgbImage& image, int bits, std::int32_t xDpi, std::int32_t yDpi) {
+std::vector<std::uint8_t> headers(std::int32_t width, std::int32_t height, int bits, std::int32_t xDpi,
+                                  std::int32_t yDpi) {
     const std::uint32_t colours = paletteSize(bits);
     const std::uint32_t offset = kFileHeaderSize + kInfoHeaderSize + 4 * colours;
-    const std::uint32_t imageSize = rowBytes(image.width, bits) * static_cast<std::uint32_t>(image.height);
+    const std::uint32_t imageSize = rowBytes(width, bits) * static_cast<std::uint32_t>(height);
     std::vector<std::uint8_t> out;
     out.push_back('B');
     out.push_back('M');
@@ -42,9 +45,9 @@ std::vector<std::uint8_t> headers(const RgbImage& image, int bits, std::int32_t 
     put32(out, 0);                   // bfReserved1, bfReserved2
     put32(out, offset);              // bfOffBits
     put32(out, kInfoHeaderSize);     // biSize
-    put32(out, static_cast<std::uint32_t>(image.width));
-    put32(out, static_cast<std::uint32_t>(image.height));  // positive: bottom-up
-    put16(out, 1);                                         // biPlanes
+    put32(out, static_cast<std::uint32_t>(width));
+    put32(out, static_cast<std::uint32_t>(height));  // positive: bottom-up
+    put16(out, 1);                                   // biPlanes
     put16(out, static_cast<std::uint32_t>(bits));
     put32(out, 0);  // BI_RGB
     put32(out, imageSize);
@@ -59,8 +62,8 @@ std::vector<std::uint8_t> headers(const RgbImage& image, int bits, std::int32_t 
     return out;
 }
 
-void packRow(const RgbImage& image, std::int32_t y, int bits, std::vector<std::uint8_t>& row) {
-    std::fill(row.begin(), row.end(), 0);
+void packRow(const RgbImage& image, std::int32_t y, int bits, std::uint8_t* row) {
+    std::fill(row, row + rowBytes(image.width, bits), 0);
     for (std::int32_t x = 0; x < image.width; ++x) {
         const Rgb c = image.at(x, y);
         if (bits == 24) {
@@ -71,6 +74,55 @@ void packRow(const RgbImage& image, std::int32_t y, int bits, std::vector<std::u
             row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
         }
     }
+}
+
+// The file is written over from its start, never emptied first ("wb" empties even a new
+// file under Wine): ext4 writes a file emptied and written again out to disk as it is closed
+// (so that a crash never leaves a replaced file empty), and deleting a colour page then
+// takes 15 to 25 ms instead of 2. "ab" creates a missing file without emptying anything.
+File openOver(const std::string& path) {
+    if (!openFile(path, "ab")) return File(nullptr, &std::fclose);
+    return openFile(path, "r+b");
+}
+
+// Closes the file, cut where its writing ended: a longer file written over keeps its tail.
+bool cutToLength(const std::string& path, File file) {
+    const long end = std::ftell(file.get());
+    if (end < 0 || std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+    const long length = std::ftell(file.get());
+    if (std::fclose(file.release()) != 0) return false;
+    std::error_code error;
+    if (length > end) std::filesystem::resize_file(path, static_cast<std::uintmax_t>(end), error);
+    return !error;
+}
+
+constexpr std::size_t kBandPixels = std::size_t(1) << 20;
+
+// The band of rows [top, top + rows) of the image, to pack.
+using BandSource = std::function<const RgbImage&(std::int32_t top, std::int32_t rows)>;
+
+// Unbuffered, so that each band's rows are one write.
+bool writeBands(const std::string& path, std::int32_t width, std::int32_t height, int bits, std::int32_t xDpi,
+                std::int32_t yDpi, const BandSource& band) {
+    if (width <= 0 || height <= 0 || (bits != 1 && bits != 8 && bits != 24)) return false;
+    File file = openOver(path);
+    if (!file || std::setvbuf(file.get(), nullptr, _IONBF, 0) != 0) return false;
+    const std::vector<std::uint8_t> head = headers(width, height, bits, xDpi, yDpi);
+    if (std::fwrite(head.data(), 1, head.size(), file.get()) != head.size()) return false;
+    const std::size_t stride = rowBytes(width, bits);
+    const auto bandRows = static_cast<std::int32_t>(
+        std::clamp<std::size_t>(kBandPixels / static_cast<std::size_t>(width), 1, static_cast<std::size_t>(height)));
+    std::vector<std::uint8_t> chunk(stride * static_cast<std::size_t>(bandRows));
+    // Bottom-up: the last band first, each band's rows from its bottom.
+    for (std::int32_t end = height; end > 0; end -= bandRows) {
+        const std::int32_t top = std::max(0, end - bandRows);
+        const RgbImage& rows = band(top, end - top);
+        std::uint8_t* out = chunk.data();
+        for (std::int32_t y = end - 1; y >= top; --y, out += stride) packRow(rows, y, bits, out);
+        const auto size = static_cast<std::size_t>(out - chunk.data());
+        if (std::fwrite(chunk.data(), 1, size, file.get()) != size) return false;
+    }
+    return cutToLength(path, std::move(file));
 }
 
 std::uint32_t get16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
@@ -98,17 +150,22 @@ std::int32_t pixelsPerMetre(std::int32_t dotsPerInch) {
 
 bool writeBmp(const std::string& path, const RgbImage& image, int bits, std::int32_t xDotsPerInch,
               std::int32_t yDotsPerInch) {
-    if (image.width <= 0 || image.height <= 0 || (bits != 1 && bits != 8 && bits != 24)) return false;
-    const File file = openFile(path, "wb");
-    if (!file) return false;
-    const std::vector<std::uint8_t> head = headers(image, bits, xDotsPerInch, yDotsPerInch);
-    if (std::fwrite(head.data(), 1, head.size(), file.get()) != head.size()) return false;
-    std::vector<std::uint8_t> row(rowBytes(image.width, bits));
-    for (std::int32_t y = image.height - 1; y >= 0; --y) {
-        packRow(image, y, bits, row);
-        if (std::fwrite(row.data(), 1, row.size(), file.get()) != row.size()) return false;
-    }
-    return true;
+    if (image.top != 0 || image.rows != image.height) return false;
+    return writeBands(path, image.width, image.height, bits, xDotsPerInch, yDotsPerInch,
+                      [&](std::int32_t, std::int32_t) -> const RgbImage& { return image; });
+}
+
+bool writeBmp(const std::string& path, std::int32_t width, std::int32_t height, int bits, std::int32_t xDotsPerInch,
+              std::int32_t yDotsPerInch, const BandPainter& paint) {
+    RgbImage band;
+    band.width = width, band.height = height;
+    return writeBands(path, width, height, bits, xDotsPerInch, yDotsPerInch,
+                      [&](std::int32_t top, std::int32_t rows) -> const RgbImage& {
+                          band.top = top, band.rows = rows;
+                          band.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
+                          paint(band);
+                          return band;
+                      });
 }
 
 std::optional<RgbImage> readBmp(const std::string& path) {

@@ -45,8 +45,8 @@ std::int32_t at(std::int32_t length, int perMille) {
 
 void fillRect(RgbImage& page, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
               Rgb colour) {
-    left = std::max(left, 0), top = std::max(top, 0);
-    right = std::min(right, page.width), bottom = std::min(bottom, page.height);
+    left = std::max(left, 0), top = std::max(top, page.top);
+    right = std::min(right, page.width), bottom = std::min(bottom, page.bottom());
     for (std::int32_t y = top; y < bottom; ++y)
         for (std::int32_t x = left; x < right; ++x) page.at(x, y) = colour;
 }

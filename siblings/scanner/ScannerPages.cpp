@@ -1,6 +1,7 @@
 #include "ScannerPages.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "ScannerDocument.h"
 
@@ -11,7 +12,7 @@ namespace {
 std::int32_t clampSetting(std::int32_t value) { return std::clamp(value, -1000, 1000); }
 
 void scaleOnto(RgbImage& page, const RgbImage& source) {
-    for (std::int32_t y = 0; y < page.height; ++y) {
+    for (std::int32_t y = page.top; y < page.bottom(); ++y) {
         const auto sy = static_cast<std::int32_t>(std::int64_t(y) * source.height / page.height);
         for (std::int32_t x = 0; x < page.width; ++x)
             page.at(x, y) = source.at(static_cast<std::int32_t>(std::int64_t(x) * source.width / page.width), sy);
@@ -23,6 +24,27 @@ void adjust(RgbImage& page, std::int32_t brightness, std::int32_t contrast) {
     for (Rgb& c : page.pixels)
         c = {adjustLevel(c.red, brightness, contrast), adjustLevel(c.green, brightness, contrast),
              adjustLevel(c.blue, brightness, contrast)};
+}
+
+struct Size {
+    std::int32_t width, height;
+};
+
+// Nothing when the scan area or the source has no pixels.
+std::optional<Size> pageSize(const PageRequest& request, const RgbImage* source) {
+    const Size size{pixelsFor(request.areaWidth, request.xResolution), pixelsFor(request.areaLength, request.yResolution)};
+    if (size.width <= 0 || size.height <= 0 || (source && source->pixels.empty())) return std::nullopt;
+    return size;
+}
+
+// The rows of the page the band holds, as makePage makes them.
+void paintPage(RgbImage& band, const PageRequest& request, const RgbImage* source) {
+    if (source)
+        scaleOnto(band, *source);
+    else
+        drawDocument(band, {request.pageNumber, request.backSide, request.xResolution, request.yResolution,
+                            outputBits(request.pixelType, request.bitDepth)});
+    adjust(band, request.brightness, request.contrast);
 }
 
 }  // namespace
@@ -43,23 +65,17 @@ std::uint8_t adjustLevel(int level, std::int32_t brightness, std::int32_t contra
 }
 
 RgbImage makePage(const PageRequest& request, const RgbImage* source) {
-    const std::int32_t width = pixelsFor(request.areaWidth, request.xResolution);
-    const std::int32_t height = pixelsFor(request.areaLength, request.yResolution);
-    if (width <= 0 || height <= 0 || (source && source->pixels.empty())) return {};
-    RgbImage page(width, height, kPaper);
-    if (source)
-        scaleOnto(page, *source);
-    else
-        drawDocument(page, {request.pageNumber, request.backSide, request.xResolution, request.yResolution,
-                            outputBits(request.pixelType, request.bitDepth)});
-    adjust(page, request.brightness, request.contrast);
+    const std::optional<Size> size = pageSize(request, source);
+    if (!size) return {};
+    RgbImage page(size->width, size->height, kPaper);
+    paintPage(page, request, source);
     return page;
 }
 
 bool writePage(const std::string& path, const PageRequest& request, const RgbImage* source) {
-    const RgbImage page = makePage(request, source);
-    return !page.pixels.empty() && writeBmp(path, page, outputBits(request.pixelType, request.bitDepth),
-                                            request.xResolution, request.yResolution);
+    const std::optional<Size> size = pageSize(request, source);
+    return size && writeBmp(path, size->width, size->height, outputBits(request.pixelType, request.bitDepth), request.xResolution,
+                    request.yResolution, [&](RgbImage& band) { paintPage(band, request, source); });
 }
 
 }  // namespace scanner

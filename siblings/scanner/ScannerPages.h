@@ -38,8 +38,9 @@ std::uint8_t adjustLevel(int level, std::int32_t brightness, std::int32_t contra
 // Empty when the scan area has no pixels.
 RgbImage makePage(const PageRequest& request, const RgbImage* source);
 
-// Makes the page and writes it to path at the request's depth, with its resolution in the
-// header. False when there is nothing to write or the file cannot be written.
+// Writes the page makePage makes to path at the request's depth, with its resolution in the
+// header, making it a band of rows at a time: a 1-bit page needs no colour page in memory.
+// False when there is nothing to write or the file cannot be written.
 bool writePage(const std::string& path, const PageRequest& request, const RgbImage* source);
 
 }  // namespace scanner

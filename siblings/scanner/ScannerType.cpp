@@ -67,11 +67,12 @@ void drawTypeText(RgbImage& page, double left, std::int32_t baseline, double siz
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         stbtt_GetCodepointBitmapBoxSubpixel(&info, c, scale, scale, shift, 0, &x0, &y0, &x1, &y1);
         const int w = x1 - x0, h = y1 - y0;
-        if (w > 0 && h > 0) {
+        const auto originX = static_cast<std::int32_t>(whole) + x0, originY = baseline + y0;
+        // A band of the page draws only the glyphs that reach into it.
+        if (w > 0 && h > 0 && originY + h > page.top && originY < page.bottom()) {
             coverage.assign(static_cast<std::size_t>(w) * h, 0);
             stbtt_MakeCodepointBitmapSubpixel(&info, coverage.data(), w, h, w, scale, scale, shift, 0, c);
-            const auto originX = static_cast<std::int32_t>(whole) + x0, originY = baseline + y0;
-            for (int y = std::max(0, -originY); y < h && originY + y < page.height; ++y)
+            for (int y = std::max(0, page.top - originY); y < h && originY + y < page.bottom(); ++y)
                 for (int x = std::max(0, -originX); x < w && originX + x < page.width; ++x) {
                     const int cover = coverage[static_cast<std::size_t>(y) * w + x];
                     if (!cover) continue;

@@ -17,7 +17,8 @@ double textAdvance(std::string_view text, double size);
 double descentAt(double size);
 
 // Draws text from its left end on a baseline, blending colour over the page by the glyphs'
-// coverage; clipped to the page. Characters the face lacks are left out.
+// coverage; clipped to the page (to the rows a band of it holds). Characters the face lacks
+// are left out.
 void drawTypeText(RgbImage& page, double left, std::int32_t baseline, double size, std::string_view text,
                   Rgb colour);
 

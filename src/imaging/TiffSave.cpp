@@ -14,32 +14,59 @@ constexpr tmsize_t kStripBytes = 256 * 1024;
 constexpr tmsize_t kGroup4StripBytes = 32 * 1024;
 
 // libtiff works on our own stdio file, so a failed open and a failed write can be told apart.
-std::FILE* fileOf(thandle_t handle) { return static_cast<std::FILE*>(handle); }
+// It seeks to the file's end before every strip it appends; a seek on the stream flushes its
+// buffer, and under Wine asks for the file's size too, so where the stream already stands
+// after a write it is not asked to seek: its position and end are kept here. (Between a read
+// and a write the stream needs its seek.)
+struct TiffFile {
+    std::FILE* file;
+    toff_t position = 0;
+    toff_t end = 0;
+    bool wrote = false;
+};
+
+TiffFile& fileOf(thandle_t handle) { return *static_cast<TiffFile*>(handle); }
+
+tmsize_t moved(TiffFile& f, std::size_t bytes, bool wrote) {
+    f.wrote = wrote;
+    f.position += bytes;
+    f.end = std::max(f.end, f.position);
+    return tmsize_t(bytes);
+}
 
 tmsize_t readProc(thandle_t h, void* buffer, tmsize_t size) {
-    return tmsize_t(std::fread(buffer, 1, std::size_t(size), fileOf(h)));
+    TiffFile& f = fileOf(h);
+    return moved(f, std::fread(buffer, 1, std::size_t(size), f.file), false);
 }
 
 tmsize_t writeProc(thandle_t h, void* buffer, tmsize_t size) {
-    return tmsize_t(std::fwrite(buffer, 1, std::size_t(size), fileOf(h)));
+    TiffFile& f = fileOf(h);
+    return moved(f, std::fwrite(buffer, 1, std::size_t(size), f.file), true);
 }
 
 toff_t seekProc(thandle_t h, toff_t offset, int whence) {
-    if (std::fseek(fileOf(h), long(offset), whence) != 0) return toff_t(-1);
-    return toff_t(std::ftell(fileOf(h)));
+    TiffFile& f = fileOf(h);
+    const toff_t target = whence == SEEK_END ? f.end + offset : whence == SEEK_CUR ? f.position + offset : offset;
+    if (target == f.position && f.wrote) return target;
+    if (std::fseek(f.file, long(target), SEEK_SET) != 0) return toff_t(-1);
+    f.position = target;
+    f.wrote = false;
+    return target;
 }
 
-toff_t sizeProc(thandle_t h) {
-    std::FILE* file = fileOf(h);
-    const long here = std::ftell(file);
-    std::fseek(file, 0, SEEK_END);
-    const long size = std::ftell(file);
-    std::fseek(file, here, SEEK_SET);
-    return toff_t(size);
+toff_t sizeProc(thandle_t h) { return fileOf(h).end; }
+
+UniqueTiff open(const char* path, const char* mode, TiffFile& file) {
+    return UniqueTiff(openClient(path, mode, &file, {readProc, writeProc, seekProc, sizeProc}));
 }
 
-UniqueTiff open(const char* path, const char* mode, std::FILE* file) {
-    return UniqueTiff(openClient(path, mode, file, {readProc, writeProc, seekProc, sizeProc}));
+// The file's end, the stream left at its start; false when it cannot be told.
+bool measure(TiffFile& f) {
+    if (std::fseek(f.file, 0, SEEK_END) != 0) return false;
+    const long end = std::ftell(f.file);
+    if (end < 0 || std::fseek(f.file, 0, SEEK_SET) != 0) return false;
+    f.end = toff_t(end);
+    return true;
 }
 
 std::uint16_t compressionOf(int format) {
@@ -113,7 +140,9 @@ int saveTiff(const char* path, const OutputPage& page, RowReader& rows) {
     const bool appending = file != nullptr;
     if (!file) file = openOutput(path, "w+b");
     if (!file) return ErrorFileOpen;
-    UniqueTiff tiff = open(path, appending ? "a" : "w", file.get());
+    TiffFile tracked{file.get()};
+    if (appending && !measure(tracked)) return ErrorFileFormat;
+    UniqueTiff tiff = open(path, appending ? "a" : "w", tracked);
     if (!tiff) return appending ? ErrorFileFormat : failureOf(file.get());
     const int result = writePage(tiff.get(), page, rows, file.get());
     tiff.reset();

@@ -17,9 +17,7 @@ constexpr char kLockName[] = "__=RhLynchDvdcXhhoAnbt_Yzyqm_DDKU=_";
 constexpr unsigned kDefaultLockWaitMs = 3000;
 constexpr std::size_t kTagSize = 256;
 
-enum class DbgOutFn { KSDBGOUT_ENTRIES(FCTL_ENTRY_ID) };
-constexpr std::array kDbgOutNames = {KSDBGOUT_ENTRIES(FCTL_ENTRY_NAME)};
-constexpr std::array kDbgOutRequired = {KSDBGOUT_ENTRIES(FCTL_ENTRY_NEED)};
+FCTL_MODULE_BINDING(DbgOut, KSDBGOUT_ENTRIES);
 
 // Process-wide, zero at load; only touched under the lock. Deliberately without a destructor
 // (a plain module handle, not an owner): nothing may free the writer at unload, under the
@@ -29,7 +27,7 @@ struct TraceState {
     HMODULE module;
     int openResult;
     int refCount;
-    win::EntryTable<DbgOutFn, kDbgOutNames.size()> entries{kDbgOutNames, kDbgOutRequired};
+    DbgOutEntries entries{kDbgOutNames, kDbgOutRequired};
 };
 TraceState g_trace{};
 

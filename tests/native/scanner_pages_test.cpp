@@ -3,10 +3,10 @@
 // environment spells them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,8 +23,10 @@ using namespace scanner;
 namespace {
 
 std::vector<unsigned char> fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::vector<unsigned char> bytes(in ? static_cast<std::size_t>(in.tellg()) : 0);
+    in.seekg(0).read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 std::uint32_t u32(const std::vector<unsigned char>& b, std::size_t at) {
@@ -335,6 +337,31 @@ TEST_F(ScannerPages, ASourceImageIsScaledOntoTheArea) {
     EXPECT_TRUE(page.at(150, 25) == colours[0][1]);
     EXPECT_TRUE(page.at(50, 75) == colours[1][0]);
     EXPECT_TRUE(page.at(199, 99) == colours[1][1]);
+}
+
+// A page of several bands (each about a megapixel, the last one short) is written as makePage
+// makes it whole; each row writes over the longer file of the row before, which leaves no tail.
+TEST_F(ScannerPages, APageWrittenBandByBandIsThePageMadeWhole) {
+    RgbImage source(3, 2, kInk);
+    for (std::size_t i = 0; i < source.pixels.size(); ++i)
+        source.pixels[i] = Rgb{std::uint8_t(40 * i), std::uint8_t(255 - 30 * i), std::uint8_t(90 + 20 * i)};
+    struct Row {
+        int pixelType, bits;
+        const RgbImage* source;
+    } rows[] = {{2, 24, nullptr}, {1, 8, &source}, {0, 1, nullptr}};
+    const std::string banded = folder.file("banded.bmp"), whole = folder.file("whole.bmp");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.bits) + (row.source ? " from a source" : ""));
+        PageRequest request = a4Page(4);
+        request.yResolution = 223;  // 413 x 2607 pixels
+        request.pixelType = row.pixelType;
+        request.brightness = 100;
+        request.contrast = 200;
+        ASSERT_TRUE(writePage(banded, request, row.source));
+        std::remove(whole.c_str());
+        ASSERT_TRUE(writeBmp(whole, makePage(request, row.source), row.bits, 50, 223));
+        EXPECT_TRUE(fileBytes(whole) == fileBytes(banded));
+    }
 }
 
 TEST_F(ScannerPages, NothingToWriteOrNowhereToWriteFails) {
